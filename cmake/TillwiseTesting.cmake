@@ -1,0 +1,19 @@
+# tillwise_add_test(<name> SOURCES <files...> [LIBS <targets...>])
+# One test executable per subsystem. Each runs headless (offscreen platform) and gets its own
+# temporary database and settings folder from the test support library.
+function(tillwise_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE tillwise_testsupport Qt6::Test ${ARG_LIBS})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QPA_FONTDIR=/usr/share/fonts/truetype;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+    TIMEOUT 600)
+endfunction()
+
+# tillwise_add_bench(<name> SOURCES <files...> [LIBS <targets...>])
+function(tillwise_add_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE benchmark::benchmark tillwise_testsupport ${ARG_LIBS})
+endfunction()
