@@ -30,7 +30,8 @@ void startCalculator()
         if (!path.isEmpty() && Platform::instance().startProgram(path))
             return;
     }
-    Platform::instance().message(Platform::Icon::Information, ApplicationTitle,
-                                 QStringLiteral("No calculator program was found on this computer.\r\n"
-                                                "Install one (for example gnome-calculator) to use this button."));
+    Platform::instance().message(
+        Platform::Icon::Information, ApplicationTitle,
+        QStringLiteral("No calculator program was found on this computer.\r\n"
+                       "Install one (for example gnome-calculator) to use this button."));
 }

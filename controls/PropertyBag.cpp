@@ -7,7 +7,8 @@ QVariant VariantMapPropertyBag::readProperty(const QString &name, const QVariant
     return m_values.value(name, defaultValue);
 }
 
-void VariantMapPropertyBag::writeProperty(const QString &name, const QVariant &value, const QVariant &defaultValue)
+void VariantMapPropertyBag::writeProperty(const QString &name, const QVariant &value,
+                                          const QVariant &defaultValue)
 {
     if (value == defaultValue) {
         m_values.remove(name);

@@ -11,7 +11,8 @@
 class RecordingPlatform : public Platform
 {
 public:
-    struct Message {
+    struct Message
+    {
         Icon icon;
         QString title;
         QString text;

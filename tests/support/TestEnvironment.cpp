@@ -1,18 +1,32 @@
 #include "tests/support/TestEnvironment.h"
 
+#include "app/Administration.h"
+#include "app/Database.h"
+#include "app/Module1.h"
+
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QSettings>
+#include <QTimer>
 #include <QWidget>
+#include <memory>
 
 TestEnvironment::TestEnvironment()
 {
     Q_ASSERT(m_dir.isValid());
     QDir(m_dir.path()).mkpath(QStringLiteral("settings"));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder());
+    Module1::ResetGlobalState();
+    Module1::SetDatabasePath(path(QStringLiteral("Main.mdb")));
 }
 
-TestEnvironment::~TestEnvironment() = default;
+TestEnvironment::~TestEnvironment()
+{
+    Module1::ResetGlobalState();
+    Module1::SetDatabasePath(QString());
+}
 
 QString TestEnvironment::path(const QString &fileName) const
 {
@@ -24,6 +38,23 @@ QString TestEnvironment::settingsFolder() const
     return m_dir.filePath(QStringLiteral("settings"));
 }
 
+QString TestEnvironment::createDatabase(bool demo, const QString &fileName)
+{
+    const QString file = path(fileName);
+    Administration::createDatabase(file);
+    if (demo) {
+        auto db = Database::open(file);
+        Administration::addDemoChart(*db);
+    }
+    return file;
+}
+
+void TestEnvironment::useDatabase(const QString &file)
+{
+    Module1::SetDatabasePath(file);
+    Module1::OpenConnection();
+}
+
 QString saveScreenshot(QWidget *widget, const QString &name)
 {
     QString folder = qEnvironmentVariable("TILLWISE_SCREENSHOTS");
@@ -33,4 +64,24 @@ QString saveScreenshot(QWidget *widget, const QString &name)
     const QString file = QDir(folder).filePath(name + QStringLiteral(".png"));
     widget->grab().save(file);
     return file;
+}
+
+void whenModalShown(const std::function<void(QWidget *)> &action, int timeoutMs)
+{
+    auto *timer = new QTimer;
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, action, timeoutMs] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            action(modal);
+        } else if (clock->elapsed() > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+            qWarning("whenModalShown: no modal window came up");
+        }
+    });
+    timer->start(10);
 }

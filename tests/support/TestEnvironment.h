@@ -2,11 +2,13 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 
 class QWidget;
 
 // A private temporary folder for one test: the settings store is pointed into it, and test
-// databases are made there. Everything is removed when the object goes.
+// databases are made there. The program's global state starts fresh and is reset again when
+// the object goes.
 class TestEnvironment
 {
 public:
@@ -16,6 +18,12 @@ public:
     QString path(const QString &fileName) const;
     QString settingsFolder() const;
 
+    // A new cash book (user 1 qorel/qorel), made the way tillwise-admin makes it; with demo
+    // true it also holds the demo chart of accounts.
+    QString createDatabase(bool demo = false, const QString &fileName = QStringLiteral("Main.mdb"));
+    // Makes the file the program's database and opens the connection to it.
+    void useDatabase(const QString &path);
+
 private:
     QTemporaryDir m_dir;
 };
@@ -23,3 +31,7 @@ private:
 // Saves what the widget shows as <name>.png in the screenshot folder (TILLWISE_SCREENSHOTS,
 // else "screenshots" under the working folder) and returns the file's path.
 QString saveScreenshot(QWidget *widget, const QString &name);
+
+// Runs the action on the next modal window that comes up (a dialog's exec() blocks the test
+// until it is closed). Gives up after the timeout.
+void whenModalShown(const std::function<void(QWidget *)> &action, int timeoutMs = 10000);

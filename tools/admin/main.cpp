@@ -1,7 +1,233 @@
-#include <cstdio>
+// tillwise-admin: creates cash book files and adds users, categories and accounts to them.
+// Every refusal is one line on standard error and a non-zero exit, and leaves the file as it was.
 
-int main()
+#include "app/Administration.h"
+#include "app/Database.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStringList>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+using Administration::AdminError;
+
+constexpr int ExitRefused = 1;
+constexpr int ExitUsage = 2;
+
+const char Usage[] =
+    "usage:\n"
+    "  tillwise-admin create FILE [--demo] [--entries N]\n"
+    "  tillwise-admin add-user FILE ID NAME                (password from the terminal or standard input)\n"
+    "  tillwise-admin add-category FILE ID TAB NAME        (TAB: 1 Home, 2 Income, 3 Expense, 4 Review)\n"
+    "  tillwise-admin add-account FILE ID income|expense USER CATEGORY NAME [DESCRIPTION [CAPTION]]\n"
+    "                                                      (\\n in CAPTION starts its second line)\n"
+    "  tillwise-admin list FILE\n";
+
+struct UsageError
 {
-    std::fputs("usage: tillwise-admin COMMAND ...\n", stderr);
-    return 2;
+    QString message;
+};
+
+int toNumber(const QString &text, const char *what)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok)
+        throw UsageError{
+            QStringLiteral("%1 must be a whole number, not \"%2\".").arg(QLatin1String(what), text)};
+    return value;
+}
+
+std::string readLine()
+{
+    std::string line;
+    std::getline(std::cin, line);
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
+std::string readHidden(const char *prompt)
+{
+    std::fputs(prompt, stderr);
+    std::fflush(stderr);
+    termios old{};
+    tcgetattr(STDIN_FILENO, &old);
+    termios silent = old;
+    silent.c_lflag &= ~tcflag_t(ECHO);
+    tcsetattr(STDIN_FILENO, TCSANOW, &silent);
+    const std::string line = readLine();
+    tcsetattr(STDIN_FILENO, TCSANOW, &old);
+    std::fputs("\n", stderr);
+    return line;
+}
+
+// Without echo on a terminal (asked twice), else one line of standard input.
+QString readPassword(const QString &userName)
+{
+    if (!isatty(STDIN_FILENO)) {
+        if (!std::cin)
+            throw AdminError(QStringLiteral("No password was given on standard input."));
+        return QString::fromStdString(readLine());
+    }
+    const std::string first =
+        readHidden(QStringLiteral("Password for %1: ").arg(userName).toLocal8Bit().constData());
+    const std::string second = readHidden("The same password again: ");
+    if (first != second)
+        throw AdminError(QStringLiteral("The two passwords differ; nothing was changed."));
+    return QString::fromStdString(first);
+}
+
+void removeDatabaseFiles(const QString &path)
+{
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+int create(const QStringList &args)
+{
+    if (args.isEmpty())
+        throw UsageError{QStringLiteral("create needs the FILE to make.")};
+    const QString path = args.at(0);
+    bool demo = false;
+    qint64 entries = 0;
+    for (int i = 1; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--demo")) {
+            demo = true;
+        } else if (args.at(i) == QLatin1String("--entries") && i + 1 < args.size()) {
+            bool ok = false;
+            entries = args.at(++i).toLongLong(&ok);
+            if (!ok || entries < 0)
+                throw UsageError{
+                    QStringLiteral("--entries needs a whole number of entries, not \"%1\".").arg(args.at(i))};
+        } else {
+            throw UsageError{QStringLiteral("create does not know \"%1\".").arg(args.at(i))};
+        }
+    }
+    if (entries > 0 && !demo)
+        throw UsageError{QStringLiteral("--entries adds entries to the demo accounts: give --demo too.")};
+    if (QFile::exists(path))
+        throw AdminError(QStringLiteral("The file \"%1\" already exists; nothing was changed.").arg(path));
+
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        Administration::createDatabase(path);
+        if (demo) {
+            auto db = Database::open(path);
+            Administration::addDemoChart(*db);
+            if (entries > 0) {
+                const bool tty = isatty(STDERR_FILENO);
+                Administration::addGeneratedEntries(*db, entries, [&](qint64 done) {
+                    if (tty)
+                        std::fprintf(stderr, "\r  %lld of %lld entries", static_cast<long long>(done),
+                                     static_cast<long long>(entries));
+                });
+                if (tty)
+                    std::fputs("\n", stderr);
+            }
+        }
+    } catch (...) {
+        // A half-made file is worse than none.
+        removeDatabaseFiles(path);
+        throw;
+    }
+    std::printf("Created %s (user qorel, password qorel%s%s) in %.1f s\n", qPrintable(path),
+                demo ? ", demo accounts" : "",
+                entries > 0 ? qPrintable(QStringLiteral(", %1 entries").arg(entries)) : "",
+                clock.elapsed() / 1000.0);
+    return 0;
+}
+
+int addUser(const QStringList &args)
+{
+    if (args.size() != 3)
+        throw UsageError{QStringLiteral("add-user needs FILE ID NAME.")};
+    auto db = Database::open(args.at(0));
+    const int id = toNumber(args.at(1), "ID");
+    const QString password = readPassword(args.at(2));
+    Administration::addUser(*db, id, args.at(2), password);
+    std::printf("Added user %d, %s\n", id, qPrintable(args.at(2)));
+    return 0;
+}
+
+int addCategory(const QStringList &args)
+{
+    if (args.size() != 4)
+        throw UsageError{QStringLiteral("add-category needs FILE ID TAB NAME.")};
+    auto db = Database::open(args.at(0));
+    Administration::addCategory(*db, toNumber(args.at(1), "ID"), args.at(2), args.at(3));
+    std::printf("Added category %s, %s\n", qPrintable(args.at(1)), qPrintable(args.at(3)));
+    return 0;
+}
+
+int addAccount(const QStringList &args)
+{
+    if (args.size() < 6 || args.size() > 8)
+        throw UsageError{QStringLiteral("add-account needs FILE ID income|expense USER CATEGORY NAME "
+                                        "[DESCRIPTION [CAPTION]].")};
+    Administration::Account account;
+    account.id = toNumber(args.at(1), "ID");
+    if (args.at(2) != QLatin1String("income") && args.at(2) != QLatin1String("expense"))
+        throw UsageError{
+            QStringLiteral("The account type must be income or expense, not \"%1\".").arg(args.at(2))};
+    account.income = args.at(2) == QLatin1String("income");
+    account.userId = toNumber(args.at(3), "USER");
+    account.categoryId = toNumber(args.at(4), "CATEGORY");
+    account.name = args.at(5);
+    account.description = args.value(6);
+    account.menuCaption = args.value(7).replace(QStringLiteral("\\n"), QStringLiteral("\r\n"));
+    auto db = Database::open(args.at(0));
+    Administration::addAccount(*db, account);
+    std::printf("Added %s account %d, %s\n", account.income ? "income" : "expense", account.id,
+                qPrintable(account.name));
+    return 0;
+}
+
+int list(const QStringList &args)
+{
+    if (args.size() != 1)
+        throw UsageError{QStringLiteral("list needs FILE.")};
+    auto db = Database::open(args.at(0));
+    std::fputs(qPrintable(Administration::describe(*db)), stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
+        std::fputs(Usage, args.isEmpty() ? stderr : stdout);
+        return args.isEmpty() ? ExitUsage : 0;
+    }
+    const QString command = args.takeFirst();
+    try {
+        if (command == QLatin1String("create"))
+            return create(args);
+        if (command == QLatin1String("add-user"))
+            return addUser(args);
+        if (command == QLatin1String("add-category"))
+            return addCategory(args);
+        if (command == QLatin1String("add-account"))
+            return addAccount(args);
+        if (command == QLatin1String("list"))
+            return list(args);
+        throw UsageError{QStringLiteral("There is no command \"%1\".").arg(command)};
+    } catch (const UsageError &e) {
+        std::fprintf(stderr, "tillwise-admin: %s\n%s", qPrintable(e.message), Usage);
+        return ExitUsage;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "tillwise-admin: %s\n", e.what());
+        return ExitRefused;
+    }
 }

@@ -1,0 +1,164 @@
+#include "app/Module1.h"
+
+#include "app/Platform.h"
+#include "app/Settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace Module1 {
+namespace {
+
+QString &databasePathOverride()
+{
+    static QString path;
+    return path;
+}
+
+Database &connection()
+{
+    if (!DbConnection)
+        throw DatabaseError(QStringLiteral("The database is not open."));
+    return *DbConnection;
+}
+
+Money sumField(const Recordset &row, const QString &name)
+{
+    return Money::fromUnits(row.number(name));
+}
+
+} // namespace
+
+QString DatabasePath()
+{
+    if (!databasePathOverride().isEmpty())
+        return databasePathOverride();
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Main.mdb"));
+}
+
+void SetDatabasePath(const QString &path)
+{
+    databasePathOverride() = path;
+}
+
+void OpenConnection()
+{
+    DbConnection.reset();
+    DbConnection = Database::open(DatabasePath());
+}
+
+std::shared_ptr<Recordset> OpenRecordset(const QString &sql, const QVariantList &values)
+{
+    Statement statement = connection().prepare(sql);
+    statement.bind(values);
+    return std::make_shared<Recordset>(Recordset::fromStatement(statement));
+}
+
+void Execute(const QString &sql, const QVariantList &values)
+{
+    connection().execute(sql, values);
+}
+
+bool LoadAccounts()
+{
+    try {
+        const QString sql = QStringLiteral("SELECT * FROM tblAccounts WHERE AccType = ? AND UserID = ?");
+        bool incomeLoaded = false;
+        auto income = OpenRecordset(sql, {1, CurrentUserID});
+        if (income->recordCount() > 0) {
+            IncomeAccounts = income;
+            incomeLoaded = true;
+        }
+        auto expense = OpenRecordset(sql, {0, CurrentUserID});
+        if (expense->recordCount() > 0) {
+            ExpenseAccounts = expense;
+            return incomeLoaded;
+        }
+        return false;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool LoadCategories()
+{
+    try {
+        auto categories =
+            OpenRecordset(QStringLiteral("SELECT DISTINCT tblCategory.* FROM tblAccounts "
+                                         "LEFT JOIN tblCategory ON tblCategory.CatID = tblAccounts.CatID"));
+        if (categories->recordCount() > 0) {
+            Categories = categories;
+            return true;
+        }
+        return false;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+Money GetBalance(int accountId, bool income)
+{
+    auto balance = OpenRecordset(
+        QStringLiteral("SELECT Debit, Credit FROM tblAccountTotals WHERE userID = ? AND accID = ?"),
+        {CurrentUserID, accountId});
+    Money sum;
+    for (; !balance->atEnd(); balance->moveNext())
+        sum += sumField(*balance, income ? QStringLiteral("Credit") : QStringLiteral("Debit"));
+    return sum;
+}
+
+void GetTotals()
+{
+    auto totals = OpenRecordset(
+        QStringLiteral("SELECT TotalCredit AS TOTALCREDIT, TotalDebit AS TOTALDEBIT FROM tblTotals"));
+    if (totals->recordCount() > 0) {
+        TotalCredit = sumField(*totals, QStringLiteral("TotalCredit"));
+        TotalDebit = sumField(*totals, QStringLiteral("TotalDebit"));
+    } else {
+        TotalCredit = Money();
+        TotalDebit = Money();
+    }
+}
+
+QString GetPrefix(const QString &text, const QString &separator)
+{
+    const qsizetype position = text.indexOf(separator);
+    if (position <= 0)
+        return text;
+    return text.left(position).trimmed();
+}
+
+QString GetSuffix(const QString &text, const QString &separator)
+{
+    const qsizetype position = text.indexOf(separator);
+    if (position <= 0)
+        return QString();
+    return text.mid(position + 1).trimmed();
+}
+
+void EndProgram()
+{
+    ProgramEnding = true;
+    Settings::sync();
+    IncomeAccounts.reset();
+    ExpenseAccounts.reset();
+    Categories.reset();
+    DbConnection.reset();
+    Platform::instance().endProgram();
+}
+
+void ResetGlobalState()
+{
+    CurrentUserID = 0;
+    DbConnection.reset();
+    CurrencyPrefix.clear();
+    CurrencySuffix.clear();
+    TotalCredit = Money();
+    TotalDebit = Money();
+    IncomeAccounts.reset();
+    ExpenseAccounts.reset();
+    Categories.reset();
+    ProgramEnding = false;
+}
+
+} // namespace Module1

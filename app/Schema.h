@@ -1,0 +1,23 @@
+#pragma once
+
+class Database;
+
+// The tables of a cash book file and their version.
+namespace Schema {
+
+// The version this program writes (PRAGMA user_version).
+constexpr int CurrentVersion = 1;
+
+// Creates every table, index and trigger of a new, empty database.
+void create(Database &db);
+// Checks that an opened file holds a cash book this program can use, and brings an older one
+// up to the current version. Throws DatabaseError otherwise.
+void checkAndUpgrade(Database &db);
+
+// The running totals are kept up to date by triggers as entries are written. These two let a
+// bulk load skip the triggers and recompute the totals once at the end (inside one
+// transaction, so the totals are never seen out of step).
+void dropTotalsTriggers(Database &db);
+void rebuildTotals(Database &db);
+
+} // namespace Schema

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The per-user settings store of the program: application "qlTWL", one section per user id
+// (its decimal text), keys "Currency" and "Theme".
+namespace Settings {
+
+QString GetSetting(const QString &section, const QString &key, const QString &defaultValue = QString());
+// Saves the value and writes the store to disk at once: the program may end right after.
+void SaveSetting(const QString &section, const QString &key, const QString &value);
+void sync();
+// The file behind the store.
+QString fileName();
+
+} // namespace Settings

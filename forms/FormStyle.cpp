@@ -1,0 +1,123 @@
+#include "forms/FormStyle.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QScreen>
+#include <QStyleFactory>
+
+namespace FormStyle {
+
+void applyApplicationStyle()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // The windows name the classic desktop faces; these are the metric-compatible or closest
+    // faces the program installs.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    QFont::insertSubstitutions(QStringLiteral("Microsoft Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                               {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Verdana"),
+                               {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Times New Roman"), {QStringLiteral("Liberation Serif")});
+    QApplication::setFont(font(QStringLiteral("MS Sans Serif"), 8.25));
+}
+
+QFont font(const QString &family, double pointSize, bool bold, bool underline)
+{
+    QFont f(family);
+    f.setPointSizeF(pointSize);
+    f.setBold(bold);
+    f.setUnderline(underline);
+    return f;
+}
+
+void setFont(QWidget *widget, const QString &family, double pointSize, bool bold, bool underline)
+{
+    widget->setFont(font(family, pointSize, bold, underline));
+}
+
+void setFocusLook(QLineEdit *box, bool focused)
+{
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base,
+                     focused ? FocusBackground : QApplication::palette().color(QPalette::Base));
+    box->setPalette(palette);
+}
+
+void setButtonColor(QAbstractButton *button, const QColor &color)
+{
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Button, color);
+    palette.setColor(QPalette::ButtonText, Qt::black);
+    button->setPalette(palette);
+}
+
+void setTextColor(QWidget *label, const QColor &color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+void setBackgroundPicture(QWidget *widget, const QString &resourcePath)
+{
+    const QPixmap picture(resourcePath);
+    if (picture.isNull())
+        return;
+    QPalette palette = widget->palette();
+    palette.setBrush(QPalette::Window,
+                     QBrush(picture.scaled(widget->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void setFixedClientSize(QWidget *window, int width, int height)
+{
+    window->setFixedSize(width, height);
+}
+
+void centre(QWidget *window)
+{
+    const QWidget *parent = window->parentWidget();
+    const QRect area = parent ? parent->frameGeometry()
+                              : (window->screen() ? window->screen()->availableGeometry()
+                                                  : QGuiApplication::primaryScreen()->availableGeometry());
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(area.center());
+    window->move(frame.topLeft());
+}
+
+} // namespace FormStyle
+
+#include <QProxyStyle>
+
+namespace FormStyle {
+namespace {
+class PasswordStarStyle : public QProxyStyle
+{
+public:
+    PasswordStarStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+} // namespace
+
+void usePasswordStars(QLineEdit *box)
+{
+    static PasswordStarStyle *style = new PasswordStarStyle;
+    box->setStyle(style);
+}
+
+} // namespace FormStyle
