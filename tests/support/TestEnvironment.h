@@ -35,3 +35,7 @@ QString saveScreenshot(QWidget *widget, const QString &name);
 // Runs the action on the next modal window that comes up (a dialog's exec() blocks the test
 // until it is closed). Gives up after the timeout.
 void whenModalShown(const std::function<void(QWidget *)> &action, int timeoutMs = 10000);
+
+// Types the text into the widget key by key, as a keyboard would, also for characters beyond
+// ASCII (which QTest::keyClicks cannot send).
+void typeText(QWidget *widget, const QString &text);

@@ -150,8 +150,8 @@ int addUser(const QStringList &args)
 {
     if (args.size() != 3)
         throw UsageError{QStringLiteral("add-user needs FILE ID NAME.")};
-    auto db = Database::open(args.at(0));
     const int id = toNumber(args.at(1), "ID");
+    auto db = Database::open(args.at(0));
     const QString password = readPassword(args.at(2));
     Administration::addUser(*db, id, args.at(2), password);
     std::printf("Added user %d, %s\n", id, qPrintable(args.at(2)));
@@ -162,8 +162,9 @@ int addCategory(const QStringList &args)
 {
     if (args.size() != 4)
         throw UsageError{QStringLiteral("add-category needs FILE ID TAB NAME.")};
+    const int id = toNumber(args.at(1), "ID");
     auto db = Database::open(args.at(0));
-    Administration::addCategory(*db, toNumber(args.at(1), "ID"), args.at(2), args.at(3));
+    Administration::addCategory(*db, id, args.at(2), args.at(3));
     std::printf("Added category %s, %s\n", qPrintable(args.at(1)), qPrintable(args.at(3)));
     return 0;
 }

@@ -1,0 +1,125 @@
+// The core queries on ledgers of growing size. Run with scripts/bench bench_app.
+
+#include "app/Administration.h"
+#include "app/Database.h"
+#include "app/Module1.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+
+namespace {
+
+QTemporaryDir &folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// One demo database per ledger size, made once and shared by the benchmarks.
+QString ledger(qint64 entries)
+{
+    static std::map<qint64, QString> made;
+    auto it = made.find(entries);
+    if (it != made.end())
+        return it->second;
+    const QString path = folder().filePath(QStringLiteral("ledger-%1.mdb").arg(entries));
+    Administration::createDatabase(path);
+    auto db = Database::open(path);
+    Administration::addDemoChart(*db);
+    Administration::addGeneratedEntries(*db, entries);
+    return made[entries] = path;
+}
+
+void openLedger(benchmark::State &state)
+{
+    Module1::ResetGlobalState();
+    Module1::SetDatabasePath(ledger(state.range(0)));
+    Module1::OpenConnection();
+    Module1::CurrentUserID = 1;
+}
+
+void BM_GetTotals(benchmark::State &state)
+{
+    openLedger(state);
+    for (auto _ : state) {
+        Module1::GetTotals();
+        benchmark::DoNotOptimize(Module1::TotalCredit);
+    }
+}
+
+void BM_GetBalance(benchmark::State &state)
+{
+    openLedger(state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Module1::GetBalance(201, false));
+}
+
+void BM_LoadAccounts(benchmark::State &state)
+{
+    openLedger(state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Module1::LoadAccounts());
+}
+
+// One entry written and on disk (WAL, full synchronisation), with its running totals.
+void BM_DurableInsert(benchmark::State &state)
+{
+    openLedger(state);
+    for (auto _ : state) {
+        Module1::Execute(
+            QStringLiteral("INSERT INTO tblEntries(Dated, userID, accID, Particulars, Debit, Credit) "
+                           "VALUES (?, ?, ?, ?, ?, ?)"),
+            {QStringLiteral("2026-12-12"), 1, 201, QStringLiteral("BENCHMARK"), 12345, 0});
+    }
+}
+
+// What start-up does before the log-in dialog shows: open the file and compute the totals.
+void BM_StartUpToLogIn(benchmark::State &state)
+{
+    Module1::SetDatabasePath(ledger(state.range(0)));
+    for (auto _ : state) {
+        Module1::OpenConnection();
+        Module1::GetTotals();
+    }
+}
+
+// tillwise-admin create --demo --entries N
+void BM_CreateDemoDatabase(benchmark::State &state)
+{
+    int round = 0;
+    for (auto _ : state) {
+        const QString path =
+            folder().filePath(QStringLiteral("create-%1-%2.mdb").arg(state.range(0)).arg(round++));
+        Administration::createDatabase(path);
+        auto db = Database::open(path);
+        Administration::addDemoChart(*db);
+        Administration::addGeneratedEntries(*db, state.range(0));
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_GetTotals)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetBalance)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadAccounts)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DurableInsert)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StartUpToLogIn)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateDemoDatabase)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Module1::ResetGlobalState();
+    return 0;
+}

@@ -1,0 +1,166 @@
+// tillwise-admin as a user runs it: a real process, its exit code and what it prints.
+
+#include "app/Database.h"
+#include "app/PasswordHash.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+Run admin(const QStringList &args, const QByteArray &input = {})
+{
+    QProcess process;
+    process.start(QStringLiteral(TILLWISE_ADMIN), args);
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(120000))
+        return {-1, {}, QStringLiteral("did not finish")};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray digest(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+class AdminToolTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void createsADemoDatabaseWithEntries();
+    void addsUsersCategoriesAndAccounts();
+    void refusalsAreOneLineAndChangeNothing_data();
+    void refusalsAreOneLineAndChangeNothing();
+    void usageErrors();
+};
+
+void AdminToolTest::createsADemoDatabaseWithEntries()
+{
+    TestEnvironment env;
+    const QString file = env.path(QStringLiteral("Main.mdb"));
+    const Run run = admin({QStringLiteral("create"), file, QStringLiteral("--demo"),
+                           QStringLiteral("--entries"), QStringLiteral("500")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.out.contains(QStringLiteral("500 entries")));
+    const Run list = admin({QStringLiteral("list"), file});
+    QCOMPARE(list.exitCode, 0);
+    QVERIFY(list.out.contains(QStringLiteral("1  qorel")));
+    QVERIFY(list.out.contains(QStringLiteral("Entries: 500")));
+    QVERIFY(list.out.contains(QStringLiteral("SALARY")));
+    QVERIFY(list.out.contains(QStringLiteral("tab 3")));
+}
+
+void AdminToolTest::addsUsersCategoriesAndAccounts()
+{
+    TestEnvironment env;
+    const QString file = env.path(QStringLiteral("Main.mdb"));
+    QCOMPARE(admin({QStringLiteral("create"), file}).exitCode, 0);
+    // The password comes from standard input when it is not a terminal, and is kept exactly.
+    const Run user = admin(
+        {QStringLiteral("add-user"), file, QStringLiteral("2"), QStringLiteral("Zoë O'Neil")}, "it's €uro\n");
+    QCOMPARE(user.exitCode, 0);
+    QCOMPARE(admin({QStringLiteral("add-category"), file, QStringLiteral("70"), QStringLiteral("2"),
+                    QStringLiteral("Side jobs")})
+                 .exitCode,
+             0);
+    const Run account =
+        admin({QStringLiteral("add-account"), file, QStringLiteral("150"), QStringLiteral("income"),
+               QStringLiteral("2"), QStringLiteral("70"), QStringLiteral("TUTORING"),
+               QStringLiteral("Evening lessons"), QStringLiteral("Evening\\nLessons")});
+    QCOMPARE(account.exitCode, 0);
+
+    auto db = Database::open(file);
+    Statement users = db->prepare(QStringLiteral("SELECT UserName, Password FROM tblUsers WHERE UserID = 2"));
+    QVERIFY(users.step());
+    QCOMPARE(users.text(0), QStringLiteral("Zoë O'Neil"));
+    QVERIFY(PasswordHash::matches(QStringLiteral("it's €uro"), users.text(1)));
+    Statement accounts = db->prepare(
+        QStringLiteral("SELECT AccType, UserID, CatID, AccDescription, AccMenuCaption FROM tblAccounts"));
+    QVERIFY(accounts.step());
+    QCOMPARE(accounts.int64(0), qint64(1));
+    QCOMPARE(accounts.int64(1), qint64(2));
+    QCOMPARE(accounts.int64(2), qint64(70));
+    QCOMPARE(accounts.text(3), QStringLiteral("Evening lessons"));
+    QCOMPARE(accounts.text(4), QStringLiteral("Evening\r\nLessons"));
+}
+
+void AdminToolTest::refusalsAreOneLineAndChangeNothing_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("income id out of range")
+        << QStringList{"add-account", "FILE", "250", "income", "1", "51", "X"}
+        << "income account id must be from 101";
+    QTest::newRow("expense id out of range")
+        << QStringList{"add-account", "FILE", "120", "expense", "1", "61", "X"}
+        << "expense account id must be from 201";
+    QTest::newRow("duplicate account") << QStringList{"add-account", "FILE", "101", "income", "1", "51", "X"}
+                                       << "An account with the id 101 already exists.";
+    QTest::newRow("ribbon category key")
+        << QStringList{"add-category", "FILE", "14", "2", "X"} << "taken by the ribbon";
+    QTest::newRow("duplicate user") << QStringList{"add-user", "FILE", "1", "again"} << "already exists";
+    QTest::newRow("create over a file") << QStringList{"create", "FILE"} << "already exists";
+    QTest::newRow("missing file") << QStringList{"list", "MISSING"} << "does not exist";
+}
+
+void AdminToolTest::refusalsAreOneLineAndChangeNothing()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, expected);
+    TestEnvironment env;
+    const QString file = env.createDatabase(true);
+    const QString missing = env.path(QStringLiteral("nothing-here.mdb"));
+    args.replaceInStrings(QStringLiteral("FILE"), file);
+    args.replaceInStrings(QStringLiteral("MISSING"), missing);
+    const QByteArray before = digest(file);
+    const Run run = admin(args, "secret\n");
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(expected), qPrintable(run.err));
+    QCOMPARE(run.err.count(u'\n'), 1);
+    QVERIFY(run.err.startsWith(QStringLiteral("tillwise-admin: ")));
+    QCOMPARE(digest(file), before);
+    QVERIFY(!QFile::exists(missing));
+}
+
+void AdminToolTest::usageErrors()
+{
+    TestEnvironment env;
+    const QString file = env.path(QStringLiteral("Main.mdb"));
+    const QList<QStringList> cases{
+        {},
+        {QStringLiteral("frobnicate")},
+        {QStringLiteral("create"), file, QStringLiteral("--entries"), QStringLiteral("10")},
+        {QStringLiteral("create"), file, QStringLiteral("--entries"), QStringLiteral("lots")},
+        {QStringLiteral("add-category"), file, QStringLiteral("x"), QStringLiteral("2"),
+         QStringLiteral("Name")}};
+    for (const QStringList &args : cases) {
+        const Run run = admin(args);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.err.contains(QStringLiteral("usage:")));
+        QVERIFY2(!QFile::exists(file), "a refused create leaves no file");
+    }
+    const Run help = admin({QStringLiteral("--help")});
+    QCOMPARE(help.exitCode, 0);
+    QVERIFY(help.out.contains(QStringLiteral("add-account")));
+}
+
+QTEST_GUILESS_MAIN(AdminToolTest)
+#include "tst_admin.moc"
