@@ -5,6 +5,7 @@
 #include "app/PasswordHash.h"
 #include "app/Platform.h"
 #include "forms/FormStyle.h"
+#include "forms/WindowPictures.h"
 
 #include <QKeyEvent>
 
@@ -21,9 +22,9 @@ frmLogIn::frmLogIn(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::f
 {
     ui->setupUi(this);
     FormStyle::setFixedClientSize(this, 344, 130);
-    FormStyle::setBackgroundPicture(this, QStringLiteral(":/windows/login-background.png"));
+    FormStyle::setBackgroundPicture(this, WindowPictures::LogInBackground);
     ui->MaskedPicture1->setMaskColor(0xFF00FF);
-    ui->MaskedPicture1->setPicture(QPixmap(QStringLiteral(":/windows/login-logo.png")));
+    ui->MaskedPicture1->setPicture(QPixmap(WindowPictures::LogInLogo));
     for (QWidget *w : {static_cast<QWidget *>(ui->Label1), static_cast<QWidget *>(ui->Label2),
                        static_cast<QWidget *>(ui->cmdLogIN), static_cast<QWidget *>(ui->cmdClose)})
         FormStyle::setFont(w, QStringLiteral("MS Sans Serif"), 8.25, true);
