@@ -10,7 +10,6 @@
 
 MaskedPicture::MaskedPicture(QWidget *parent) : QWidget(parent)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
 }
 
@@ -24,14 +23,14 @@ void MaskedPicture::setAppearance(int New_Appearance)
 void MaskedPicture::setBackStyle(int New_BackStyle)
 {
     m_backStyle = short(New_BackStyle);
-    rebuildMaskedPicture();
+    updateShape();
     emit propertyChanged(QStringLiteral("BackStyle"));
 }
 
 void MaskedPicture::setBorderStyle(int New_BorderStyle)
 {
     m_borderStyle = short(New_BorderStyle);
-    update();
+    updateShape();
     emit propertyChanged(QStringLiteral("BorderStyle"));
 }
 
@@ -46,8 +45,7 @@ void MaskedPicture::setPicture(const QPixmap &New_Picture)
 {
     m_picture = New_Picture;
     rebuildMaskedPicture();
-    if (m_autoSize)
-        sizeToPicture();
+    sizeToPicture();
     updateGeometry();
     emit propertyChanged(QStringLiteral("Picture"));
 }
@@ -56,8 +54,7 @@ void MaskedPicture::setAutoSize(bool New_AutoSize)
 {
     m_autoSize = New_AutoSize;
     emit propertyChanged(QStringLiteral("AutoSize"));
-    if (m_autoSize)
-        sizeToPicture();
+    sizeToPicture();
 }
 
 void MaskedPicture::InitProperties()
@@ -98,18 +95,18 @@ void MaskedPicture::rebuildMaskedPicture()
         m_shape = QBitmap();
     } else {
         const QImage image = m_picture.toImage().convertToFormat(QImage::Format_ARGB32);
-        const QColor mask = OleColor::toColor(m_maskColor);
+        const QRgb mask = OleColor::toColor(m_maskColor).rgb();
         // Pixels of the mask colour, and pixels that were already transparent, drop out.
         QImage cut = image;
+        // Index 1 (black) is a pixel of the control, index 0 (white) is not.
         QImage shape(image.size(), QImage::Format_Mono);
+        shape.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
         shape.fill(0);
         for (int y = 0; y < image.height(); ++y) {
             const auto *in = reinterpret_cast<const QRgb *>(image.constScanLine(y));
             auto *out = reinterpret_cast<QRgb *>(cut.scanLine(y));
             for (int x = 0; x < image.width(); ++x) {
-                const bool masked =
-                    qAlpha(in[x]) == 0 || (qRgb(qRed(in[x]), qGreen(in[x]), qBlue(in[x])) == mask.rgb());
-                if (masked)
+                if (qAlpha(in[x]) == 0 || (in[x] | 0xFF000000u) == mask)
                     out[x] = 0;
                 else
                     shape.setPixel(x, y, 1);
@@ -118,38 +115,46 @@ void MaskedPicture::rebuildMaskedPicture()
         m_drawn = QPixmap::fromImage(cut);
         m_shape = QBitmap::fromImage(shape);
     }
-    // With the transparent back style only the picture's own pixels belong to the control.
-    if (m_backStyle == 0 && m_borderStyle == 0) {
-        QBitmap region(size());
-        region.fill(Qt::color0);
-        if (!m_shape.isNull()) {
-            QPainter painter(&region);
-            painter.drawPixmap(0, 0, m_shape);
-        }
-        setMask(region);
-    } else {
-        clearMask();
+    updateShape();
+}
+
+void MaskedPicture::updateShape()
+{
+    // With the transparent back style only the picture's own pixels belong to the control:
+    // elsewhere the window beneath shows through and takes the clicks.
+    const bool shaped = m_backStyle == 0 && m_borderStyle == 0;
+    QBitmap region(size());
+    region.fill(Qt::color0);
+    if (shaped && !m_shape.isNull()) {
+        QPainter painter(&region);
+        painter.drawPixmap(0, 0, m_shape);
     }
+    const bool anyPixel = !QRegion(region).isEmpty();
+    // An empty mask would mean "no mask" to the window system, so a control without a visible
+    // pixel lets the mouse through instead.
+    setAttribute(Qt::WA_TransparentForMouseEvents, shaped && !anyPixel);
+    if (shaped && anyPixel)
+        setMask(region);
+    else
+        clearMask();
     update();
 }
 
 void MaskedPicture::sizeToPicture()
 {
-    if (m_picture.isNull() || m_resizing)
-        return;
-    m_resizing = true;
-    resize(m_picture.size());
-    m_resizing = false;
+    // With AutoSize the control cannot be stretched: it keeps the size of its picture.
+    if (m_autoSize && !m_picture.isNull()) {
+        setFixedSize(m_picture.size());
+    } else {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    updateShape();
 }
 
 void MaskedPicture::resizeEvent(QResizeEvent *)
 {
-    // With AutoSize the control cannot be stretched: it snaps back to its picture.
-    if (m_autoSize && !m_picture.isNull() && size() != m_picture.size()) {
-        sizeToPicture();
-        return;
-    }
-    rebuildMaskedPicture();
+    updateShape();
 }
 
 void MaskedPicture::paintEvent(QPaintEvent *)

@@ -54,6 +54,7 @@ protected:
 
 private:
     void rebuildMaskedPicture();
+    void updateShape();
     void sizeToPicture();
 
     short m_appearance = 1;
@@ -64,5 +65,4 @@ private:
     QPixmap m_picture;
     QPixmap m_drawn; // the picture with mask-colour pixels transparent
     QBitmap m_shape; // the pixels that are part of the control
-    bool m_resizing = false;
 };
