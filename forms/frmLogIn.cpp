@@ -5,6 +5,7 @@
 #include "app/PasswordHash.h"
 #include "app/Platform.h"
 #include "forms/FormStyle.h"
+#include "forms/TextBoxFocus.h"
 #include "forms/WindowPictures.h"
 
 #include <QKeyEvent>
@@ -29,8 +30,15 @@ frmLogIn::frmLogIn(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::f
                        static_cast<QWidget *>(ui->cmdLogIN), static_cast<QWidget *>(ui->cmdClose)})
         FormStyle::setFont(w, QStringLiteral("MS Sans Serif"), 8.25, true);
     FormStyle::usePasswordStars(ui->txtPassword);
-    for (QLineEdit *box : {ui->txtUserName, ui->txtPassword})
-        box->installEventFilter(this);
+    auto *focus = new TextBoxFocus(this);
+    focus->watch(ui->txtUserName);
+    focus->watch(ui->txtPassword);
+    focus->onKeyRelease([this](QLineEdit *box, QKeyEvent *key) {
+        if (box == ui->txtUserName)
+            txtUserName_KeyUp(key->key());
+        else
+            txtPassword_KeyUp(key->key());
+    });
 
     connect(ui->cmdLogIN, &QPushButton::clicked, this, &frmLogIn::cmdLogIN_Click);
     connect(ui->cmdClose, &QPushButton::clicked, this, &frmLogIn::cmdClose_Click);
@@ -111,35 +119,4 @@ void frmLogIn::txtPassword_KeyUp(int keyCode)
 void frmLogIn::txtPassword_Change()
 {
     m_rejectedFlag = QStringLiteral("0");
-}
-
-bool frmLogIn::eventFilter(QObject *watched, QEvent *event)
-{
-    auto *box = qobject_cast<QLineEdit *>(watched);
-    if (!box)
-        return QDialog::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::FocusIn:
-        box->selectAll();
-        FormStyle::setFocusLook(box, true);
-        break;
-    case QEvent::FocusOut: FormStyle::setFocusLook(box, false); break;
-    case QEvent::KeyPress:
-        // Enter acts on its release (below) and never presses a button from a text box.
-        if (isEnter(static_cast<QKeyEvent *>(event)->key()))
-            return true;
-        break;
-    case QEvent::KeyRelease: {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->isAutoRepeat())
-            break;
-        if (box == ui->txtUserName)
-            txtUserName_KeyUp(key->key());
-        else
-            txtPassword_KeyUp(key->key());
-        break;
-    }
-    default: break;
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -31,9 +31,6 @@ public:
     void cmdLogIN_Click();
     void cmdClose_Click();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void txtUserName_KeyUp(int keyCode);
     void txtPassword_KeyUp(int keyCode);
