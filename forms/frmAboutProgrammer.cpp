@@ -1,0 +1,66 @@
+#include "forms/frmAboutProgrammer.h"
+#include "ui_frmAboutProgrammer.h"
+
+#include "app/Platform.h"
+#include "forms/FormStyle.h"
+#include "forms/WindowPictures.h"
+#include "forms/frmMain.h"
+
+#include <QMouseEvent>
+
+namespace {
+std::unique_ptr<frmAboutProgrammer> &theDialog()
+{
+    static std::unique_ptr<frmAboutProgrammer> dialog;
+    return dialog;
+}
+} // namespace
+
+frmAboutProgrammer &frmAboutProgrammer::instance()
+{
+    auto &dialog = theDialog();
+    if (!dialog)
+        dialog.reset(new frmAboutProgrammer(&frmMain::instance()));
+    return *dialog;
+}
+
+void frmAboutProgrammer::destroyInstance()
+{
+    theDialog().reset();
+}
+
+frmAboutProgrammer::frmAboutProgrammer(QWidget *owner)
+    : QWidget(owner, Qt::Window), ui(std::make_unique<Ui::frmAboutProgrammer>())
+{
+    ui->setupUi(this);
+    FormStyle::setFixedClientSize(this, 480, 260);
+    FormStyle::setBackgroundPicture(this, WindowPictures::AboutProgrammerBackground);
+    ui->imgPhoto->setPixmap(QPixmap(WindowPictures::AuthorCard));
+    FormStyle::setFont(ui->lblName, QStringLiteral("Times New Roman"), 20.25, true);
+    FormStyle::setTextColor(ui->lblName, FormStyle::TitleBlue);
+    QPalette rule = ui->lnRule->palette();
+    rule.setColor(QPalette::Window, FormStyle::TitleBlue);
+    ui->lnRule->setPalette(rule);
+    FormStyle::setFont(ui->lblTitle, QStringLiteral("MS Sans Serif"), 9.75, true);
+    FormStyle::setFont(ui->lblQualification, QStringLiteral("MS Sans Serif"), 8.25);
+    FormStyle::setFont(ui->lblContact, QStringLiteral("MS Sans Serif"), 8.25, true);
+    ui->lblContact->setText(QStringLiteral("Questions and help: %1").arg(WebSite::Forums.toString()));
+    for (QWidget *child : findChildren<QWidget *>())
+        child->installEventFilter(this);
+}
+
+frmAboutProgrammer::~frmAboutProgrammer() = default;
+
+void frmAboutProgrammer::mousePressEvent(QMouseEvent *)
+{
+    hide();
+}
+
+bool frmAboutProgrammer::eventFilter(QObject *, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        hide();
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+namespace Ui {
+class frmCurrency;
+}
+
+// Lets the user choose the currency texts around every amount: one of nine currencies or a
+// custom "prefix, suffix". The choice is saved for the signed-in user and applies at once.
+// One dialog per run, hidden by its buttons and shown again as it was left.
+class frmCurrency : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static frmCurrency &instance();
+    static void destroyInstance();
+    ~frmCurrency() override;
+
+    void cmdSet_Click();
+    void cmdClose_Click();
+
+protected:
+    explicit frmCurrency(QWidget *owner);
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void Form_Load();
+    void cmbCurrency_Click(int index);
+
+    std::unique_ptr<Ui::frmCurrency> ui;
+    bool m_loaded = false;
+};
