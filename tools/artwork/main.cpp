@@ -8,6 +8,7 @@
 #include "tools/artwork/ButtonPictures.h"
 #include "tools/artwork/GifWriter.h"
 #include "tools/artwork/ThemeArtwork.h"
+#include "tools/artwork/WindowPictures.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,6 +67,25 @@ bool writeButtons(const QDir &root, QString *error)
     return true;
 }
 
+bool writeWindows(const QDir &root, QString *error)
+{
+    const QDir folder(root.filePath(QStringLiteral("windows")));
+    folder.mkpath(QStringLiteral("."));
+    QStringList files;
+    for (const WindowPicture &picture : makeWindowPictures()) {
+        if (!picture.image.save(folder.filePath(picture.fileName), "PNG")) {
+            *error = folder.filePath(picture.fileName) + QStringLiteral(": cannot write the picture");
+            return false;
+        }
+        files << picture.fileName;
+    }
+    if (!writeQrc(folder.filePath(QStringLiteral("windows.qrc")), QStringLiteral("/windows"), files)) {
+        *error = folder.filePath(QStringLiteral("windows.qrc")) + QStringLiteral(": cannot write");
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -81,7 +101,7 @@ int main(int argc, char **argv)
     }
     const QDir root(arguments.at(1));
     QString error;
-    if (!writeThemes(root, &error) || !writeButtons(root, &error)) {
+    if (!writeThemes(root, &error) || !writeButtons(root, &error) || !writeWindows(root, &error)) {
         std::fprintf(stderr, "tillwise-artwork: %s\n", qPrintable(error));
         return 1;
     }

@@ -931,10 +931,11 @@ private slots:
         for (const int theme : {0, 1, 2}) {
             ImageList images;
             auto ribbon = mainWindowRibbon(images, theme);
-            // Hover a tab and a button, and press another, to show every look in one picture.
+            // Hover a tab, then a button, and press another, to show every look.
             QTest::mouseMove(ribbon.get(), centreOf(*ribbon, Name::TabMouse, 2));
-            QTest::mouseMove(ribbon.get(), centreOf(*ribbon, Name::ButMouse, 3));
             const QString name = QStringLiteral("ribbon-theme-%1").arg(theme);
+            saveScreenshot(ribbon.get(), name + "-tab-hover");
+            QTest::mouseMove(ribbon.get(), centreOf(*ribbon, Name::ButMouse, 3));
             const QImage picture(saveScreenshot(ribbon.get(), name));
             QCOMPARE(picture.size(), QSize(900, 116));
             // The hovered button shows its warm highlight behind the icon.
