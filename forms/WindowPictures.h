@@ -9,8 +9,8 @@ namespace WindowPictures {
 
 inline const QString LogInBackground = QStringLiteral(":/windows/login-background.png");
 inline const QString LogInLogo = QStringLiteral(":/windows/login-logo.png");
-inline const QString ChangePasswordBackground = QStringLiteral(":/windows/password-background.png");
-inline const QString ChangePasswordLogo = QStringLiteral(":/windows/password-logo.png");
+inline const QString ChangePasswordBackground = QStringLiteral(":/windows/change-password-background.png");
+inline const QString ChangePasswordLogo = QStringLiteral(":/windows/change-password-logo.png");
 inline const QString CurrencyBackground = QStringLiteral(":/windows/currency-background.png");
 inline const QString CurrencyLogo = QStringLiteral(":/windows/currency-logo.png");
 inline const QString ThemesBackground = QStringLiteral(":/windows/themes-background.png");
@@ -24,8 +24,8 @@ inline const QString EntryHeader = QStringLiteral(":/windows/entry-header.png");
 inline const QString ReportBackground = QStringLiteral(":/windows/report-background.png");
 inline const QString ReportHeader = QStringLiteral(":/windows/report-header.png");
 inline const QString ReportLogo = QStringLiteral(":/windows/report-logo.png");
-inline const QString FlowBackground = QStringLiteral(":/windows/flow-background.png");
-inline const QString FlowHeader = QStringLiteral(":/windows/flow-header.png");
+inline const QString FlowBackground = QStringLiteral(":/windows/cash-flow-background.png");
+inline const QString FlowHeader = QStringLiteral(":/windows/cash-flow-header.png");
 inline const QString ApplicationIcon = QStringLiteral(":/windows/app-icon.png");
 
 } // namespace WindowPictures
