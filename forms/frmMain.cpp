@@ -1,15 +1,106 @@
 #include "forms/frmMain.h"
 
+#include "app/Module1.h"
 #include "app/Platform.h"
+#include "app/Settings.h"
+#include "controls/ribbon/Ribbon.h"
+#include "forms/FormRoutines.h"
+#include "forms/Main.h"
+#include "forms/frmAboutProduct.h"
+#include "forms/frmAboutProgrammer.h"
+#include "forms/frmChangePassword.h"
+#include "forms/frmCurrency.h"
+#include "forms/frmTheme.h"
 
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
 #include <memory>
 
+// The client area below the ribbon: the theme's colour, with its picture as a band across
+// the top, stretched to the window's width so that its shading never ends in mid-window.
+class MainBackground : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    void setBackground(const QPixmap &picture, const QColor &colour)
+    {
+        m_picture = picture;
+        m_colour = colour;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), m_colour);
+        if (m_picture.width() > 1)
+            painter.drawPixmap(QRect(0, 0, width(), m_picture.height()), m_picture);
+    }
+
+private:
+    QPixmap m_picture;
+    QColor m_colour = Qt::white;
+};
+
 namespace {
+
 std::unique_ptr<frmMain> &theMainWindow()
 {
     static std::unique_ptr<frmMain> window;
     return window;
 }
+
+struct FixedButton
+{
+    const char *key;
+    const char *category;
+    const char *caption;
+    int picture;
+    const char *toolTip;
+};
+
+// One-word captions start with the line break so that the word stands on the second line.
+const FixedButton FixedButtons[] = {
+    {"11", "11", "Change\r\nPassword", 1, "Changes the User Current Password"},
+    {"12", "11", "\r\nLogout", 2, ""},
+    {"19", "11", "\r\nExit", 29, "Exit the Quillory Tillwise"},
+    {"13", "12", "Change\r\nTheme", 3, "Changes the Theme for the Office Ribbon"},
+    {"14", "13", "\r\nCalculator", 4, "Runs the calculator program"},
+    {"15", "14", "\r\nCurrency", 5, "Sets currency for your cash"},
+    {"16", "15", "About\r\nProgrammer", 6, ""},
+    {"17", "15", "About\r\nProduct", 7, ""},
+    {"18", "15", "Visit\r\nWebsite", 8, ""},
+    {"21", "41", "Total\r\nFlow", 30, "Reviews the flow of cash."},
+    {"22", "41", "Income\r\nReport", 31, "Reviews the income report."},
+    {"23", "41", "Expense\r\nReport", 32, "Reviews the expense report."},
+};
+
+QString text(const Recordset &row, const char *field)
+{
+    return row.text(QString::fromLatin1(field));
+}
+
+// A whole number of the text, as the theme setting holds it; 1 when it is empty or no number.
+int themeNumber(const QString &setting)
+{
+    bool ok = false;
+    const int theme = setting.trimmed().toInt(&ok);
+    return ok ? theme : 1;
+}
+
+// The number a key starts with ("101" is 101), 0 when it starts with none.
+int leadingNumber(const QString &key)
+{
+    qsizetype digits = 0;
+    while (digits < key.size() && key.at(digits).isDigit() && key.at(digits).unicode() < 128)
+        ++digits;
+    return key.left(digits).toInt();
+}
+
 } // namespace
 
 frmMain &frmMain::instance()
@@ -18,6 +109,11 @@ frmMain &frmMain::instance()
     if (!window)
         window.reset(new frmMain);
     return *window;
+}
+
+bool frmMain::exists()
+{
+    return theMainWindow() != nullptr;
 }
 
 void frmMain::destroyInstance()
@@ -29,14 +125,74 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(ApplicationTitle);
-    resize(1024, 640);
+    loadButtonPictures(ImageList1);
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_background = new MainBackground(central);
+    layout->addWidget(m_background, 1);
+    setCentralWidget(central);
+    createRibbon();
+
+    // A comfortable size on a 1366 x 768 screen and larger, in the middle of it.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    resize(std::min(1180, screen.width() - 80), std::min(700, screen.height() - 60));
+    move(screen.center() - rect().center());
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::createRibbon()
+{
+    auto *layout = static_cast<QVBoxLayout *>(centralWidget()->layout());
+    if (Ribbon1) {
+        layout->removeWidget(Ribbon1);
+        delete Ribbon1;
+    }
+    Ribbon1 = new Ribbon(centralWidget());
+    Ribbon1->setObjectName(QStringLiteral("Ribbon1"));
+    layout->insertWidget(0, Ribbon1);
+    connect(Ribbon1, &Ribbon::ButtonClick, this, &frmMain::Ribbon1_ButtonClick);
+    connect(Ribbon1, &Ribbon::CatClick, this, &frmMain::Ribbon1_CatClick);
+}
+
+void frmMain::loadButtonPictures(ImageList &images)
+{
+    images.clear();
+    for (int n = 1; n <= 32; ++n)
+        images.add(QPixmap(QStringLiteral(":/buttons/%1.png").arg(n, 2, 10, QLatin1Char('0'))));
+}
+
+void frmMain::addFixedTabsAndCategories(Ribbon &ribbon)
+{
+    ribbon.AddTab(QStringLiteral("1"), QStringLiteral("Home"));
+    ribbon.AddTab(QStringLiteral("2"), QStringLiteral("Income"));
+    ribbon.AddTab(QStringLiteral("3"), QStringLiteral("Expense"));
+    ribbon.AddTab(QStringLiteral("4"), QStringLiteral("Review"));
+    ribbon.AddCat(QStringLiteral("11"), QStringLiteral("1"), QStringLiteral("User"), false);
+    ribbon.AddCat(QStringLiteral("12"), QStringLiteral("1"), QStringLiteral("Theme"), true);
+    ribbon.AddCat(QStringLiteral("13"), QStringLiteral("1"), QStringLiteral("Work"), false);
+    ribbon.AddCat(QStringLiteral("14"), QStringLiteral("1"), QStringLiteral("Settings"), false);
+    ribbon.AddCat(QStringLiteral("15"), QStringLiteral("1"), QStringLiteral("Help"), false);
+    ribbon.AddCat(QStringLiteral("41"), QStringLiteral("4"), QStringLiteral("Flow of Cash"), false);
+}
+
+void frmMain::addFixedButtons(Ribbon &ribbon)
+{
+    for (const FixedButton &b : FixedButtons)
+        ribbon.AddButton(QString::fromLatin1(b.key), QString::fromLatin1(b.category),
+                         QString::fromLatin1(b.caption), b.picture, false, QString::fromLatin1(b.toolTip));
 }
 
 void frmMain::showMainWindow()
 {
-    if (!m_loaded) {
+    if (m_loadedForUser != Module1::CurrentUserID) {
+        if (m_loadedForUser != 0)
+            createRibbon();
         Form_Load();
-        m_loaded = true;
+        m_loadedForUser = Module1::CurrentUserID;
     }
     show();
     raise();
@@ -44,4 +200,148 @@ void frmMain::showMainWindow()
 }
 
 void frmMain::Form_Load()
-{}
+{
+    using namespace Module1;
+    setTheme(themeNumber(Settings::GetSetting(QString::number(CurrentUserID), QStringLiteral("Theme"))));
+    Ribbon1->setImageList(&ImageList1);
+    Ribbon1->setButtonCenter(false);
+
+    // The fixed tabs and categories, the database's categories, the fixed buttons, then one
+    // button per account.
+    addFixedTabsAndCategories(*Ribbon1);
+    addDatabaseCategories();
+    addFixedButtons(*Ribbon1);
+    addAccountButtons();
+    Ribbon1->Refresh();
+}
+
+void frmMain::addDatabaseCategories()
+{
+    using namespace Module1;
+    if (!LoadCategories()) {
+        Platform::instance().message(Platform::Icon::Exclamation, QStringLiteral("Error Get Category"),
+                                     QStringLiteral("Could not get categories from the database."));
+        return;
+    }
+    int skipped = 0;
+    Categories->moveFirst();
+    for (int i = 0; i < Categories->recordCount(); ++i, Categories->moveNext()) {
+        try {
+            Ribbon1->AddCat(text(*Categories, "CatID"), text(*Categories, "cattab"),
+                            text(*Categories, "catname"), false);
+        } catch (const RibbonError &) {
+            ++skipped; // the ribbon is full
+        }
+    }
+    if (skipped > 0)
+        Platform::instance().message(
+            Platform::Icon::Exclamation, QStringLiteral("Error Get Category"),
+            QStringLiteral("The ribbon holds %1 categories at most: %2 categories of the "
+                           "database are not shown.")
+                .arg(Ribbon::CatCapacity)
+                .arg(skipped));
+}
+
+void frmMain::addAccountButtons()
+{
+    using namespace Module1;
+    if (!LoadAccounts()) {
+        Platform::instance().message(
+            Platform::Icon::Exclamation, QStringLiteral("Error getting accounts list"),
+            QStringLiteral("Could not get accounts or didn't found any income/expense account.\r\n"
+                           "please leave question about your problem at %1.")
+                .arg(WebSite::Forums.toString()));
+        return;
+    }
+    int skipped = 0;
+    const auto addButtons = [this, &skipped](Recordset &accounts, int firstPicture) {
+        accounts.moveFirst();
+        for (int n = 1; n <= accounts.recordCount(); ++n, accounts.moveNext()) {
+            try {
+                Ribbon1->AddButton(text(accounts, "AccID"), text(accounts, "CatID"),
+                                   text(accounts, "AccMenuCaption"), firstPicture + n % 10, false,
+                                   text(accounts, "AccDescription"));
+            } catch (const RibbonError &) {
+                ++skipped; // the ribbon is full
+            }
+        }
+    };
+    addButtons(*IncomeAccounts, 9);
+    addButtons(*ExpenseAccounts, 19);
+    if (skipped > 0)
+        Platform::instance().message(
+            Platform::Icon::Exclamation, QStringLiteral("Error getting accounts list"),
+            QStringLiteral("The ribbon holds %1 buttons at most: %2 accounts are not shown.")
+                .arg(Ribbon::ButtonCapacity)
+                .arg(skipped));
+}
+
+void frmMain::setTheme(int theme)
+{
+    m_theme = theme;
+    Ribbon1->setTheme(theme);
+    Ribbon1->Refresh();
+    m_background->setBackground(Ribbon1->LoadBackground(), Ribbon1->BackColor());
+}
+
+void frmMain::Ribbon1_ButtonClick(const QString &Key, const QString &)
+{
+    using namespace Module1;
+    Platform &platform = Platform::instance();
+    if (Key == QLatin1String("11")) {
+        ShowForm(new frmChangePassword(this), false);
+    } else if (Key == QLatin1String("12")) {
+        hide();
+        Main();
+    } else if (Key == QLatin1String("13")) {
+        setTheme(m_theme + 1 > 3 ? 1 : m_theme + 1);
+        Settings::SaveSetting(QString::number(CurrentUserID), QStringLiteral("Theme"),
+                              QString::number(m_theme));
+    } else if (Key == QLatin1String("14")) {
+        startCalculator();
+    } else if (Key == QLatin1String("15")) {
+        ShowForm(&frmCurrency::instance(), false);
+    } else if (Key == QLatin1String("16")) {
+        ShowForm(&frmAboutProgrammer::instance(), false);
+    } else if (Key == QLatin1String("17")) {
+        ShowForm(&frmAboutProduct::instance(), false);
+    } else if (Key == QLatin1String("18")) {
+        platform.openUrl(WebSite::Home);
+    } else if (Key == QLatin1String("19")) {
+        platform.openUrl(WebSite::Home);
+        EndProgram();
+    } else if (Key == QLatin1String("21") || Key == QLatin1String("22") || Key == QLatin1String("23")) {
+        // The cash-flow summary and the reports.
+    } else if (Key.compare(QLatin1String("100")) > 0) {
+        openAccount(Key);
+    }
+}
+
+void frmMain::openAccount(const QString &Key)
+{
+    using namespace Module1;
+    // Expense accounts are numbered above 200, income accounts 101 to 200.
+    const int id = leadingNumber(Key);
+    const std::shared_ptr<Recordset> accounts = id > 200   ? ExpenseAccounts
+                                                : id > 100 ? IncomeAccounts
+                                                           : nullptr;
+    if (!accounts || accounts->recordCount() == 0)
+        return;
+    accounts->moveFirst();
+    if (!accounts->findForward(QStringLiteral("accID"), id))
+        return;
+}
+
+void frmMain::Ribbon1_CatClick(const QString &Key, const QString &)
+{
+    if (Key == QLatin1String("12"))
+        ShowForm(&frmTheme::instance(), false);
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    // Closing the main window, however it happens, opens the order page and ends the program.
+    Platform::instance().openUrl(WebSite::OrderPage);
+    event->accept();
+    Module1::EndProgram();
+}

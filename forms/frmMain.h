@@ -1,9 +1,15 @@
 #pragma once
 
+#include "controls/ribbon/ImageList.h"
+
 #include <QMainWindow>
 
-// The program's main window. There is one per run: created on the first sign-in, hidden by
-// Logout and shown again as it was.
+class Ribbon;
+class MainBackground;
+
+// The program's main window: the ribbon across the top, filled from the database when the
+// window first loads, and the theme's background below it. There is one per run: created on
+// the first sign-in, hidden by Logout and shown again as it was.
 class frmMain : public QMainWindow
 {
     Q_OBJECT
@@ -11,18 +17,49 @@ class frmMain : public QMainWindow
 public:
     // The one main window of the run, created on first use.
     static frmMain &instance();
+    static bool exists();
     // Discards the window (between tests; the program itself never does).
     static void destroyInstance();
+    ~frmMain() override;
 
-    // Shows the window; its load step runs on the first showing, and a failure in it reaches
-    // the caller.
+    // Shows the window. Its load step runs on the first showing (and again when another user
+    // signs in after Logout, so that nobody sees someone else's accounts); a failure in it
+    // reaches the caller.
     void showMainWindow();
-    bool isLoaded() const { return m_loaded; }
+    bool isLoaded() const { return m_loadedForUser != 0; }
+
+    // The theme number, 1 (blue), 2 (silver) or 3 (black). Setting it switches the ribbon's
+    // artwork and the window's background at once.
+    int Theme() const { return m_theme; }
+    void setTheme(int theme);
+
+    Ribbon *ribbon() const { return Ribbon1; }
+    const ImageList &imageList() const { return ImageList1; }
+
+    // The ribbon's fixed tabs and categories, and its fixed buttons (the theme chooser's
+    // previews show them too).
+    static void addFixedTabsAndCategories(Ribbon &ribbon);
+    static void addFixedButtons(Ribbon &ribbon);
+    // The 32 button pictures, numbered from 1.
+    static void loadButtonPictures(ImageList &images);
+
+    void Ribbon1_ButtonClick(const QString &Key, const QString &Caption);
+    void Ribbon1_CatClick(const QString &Key, const QString &Caption);
 
 protected:
     explicit frmMain(QWidget *parent = nullptr);
     void Form_Load();
+    void closeEvent(QCloseEvent *event) override;
 
 private:
-    bool m_loaded = false;
+    void createRibbon();
+    void addDatabaseCategories();
+    void addAccountButtons();
+    void openAccount(const QString &Key);
+
+    Ribbon *Ribbon1 = nullptr;
+    ImageList ImageList1;
+    MainBackground *m_background = nullptr;
+    int m_theme = 0;
+    int m_loadedForUser = 0;
 };

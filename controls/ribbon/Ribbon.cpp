@@ -573,6 +573,41 @@ int Ribbon::categoryOfButton(int button) const
     return button >= 0 && size_t(button) < m_buttonViews.size() ? m_buttonViews[size_t(button)].category : -1;
 }
 
+QRect Ribbon::tabRect(const QString &Key) const
+{
+    for (size_t i = 0; i < m_tabs.size() && i < m_tabViews.size(); ++i) {
+        if (m_tabs[i].key == Key)
+            return m_tabViews[i][Name::TabMouse].pixelRect();
+    }
+    return {};
+}
+
+QRect Ribbon::buttonRect(const QString &Key) const
+{
+    for (const ButtonView &view : m_buttonViews) {
+        if (view.key == Key)
+            return view[Name::ButMouse].pixelRect();
+    }
+    return {};
+}
+
+QRect Ribbon::launcherRect(const QString &CatKey) const
+{
+    for (const CatView &view : m_catViews) {
+        if (view.key == CatKey && view[Name::Cat_Dlg].visible)
+            return view[Name::Cat_Dlg].pixelRect();
+    }
+    return {};
+}
+
+QStringList Ribbon::shownButtonKeys() const
+{
+    QStringList keys;
+    for (const ButtonView &view : m_buttonViews)
+        keys.append(view.key);
+    return keys;
+}
+
 QSize Ribbon::sizeHint() const
 {
     return QSize(800, HeightTwips / Twips);

@@ -80,6 +80,13 @@ public:
     int shownCategoryCount() const { return int(m_catViews.size()); }
     int shownButtonCount() const { return int(m_buttonViews.size()); }
     int categoryOfButton(int button) const;
+    // Where the item with this key is shown, in pixels: a tab of the strip, a button or the
+    // launcher glyph of a category of the current tab. Empty when it is not shown.
+    QRect tabRect(const QString &Key) const;
+    QRect buttonRect(const QString &Key) const;
+    QRect launcherRect(const QString &CatKey) const;
+    // The keys of the buttons shown on the current tab, left to right.
+    QStringList shownButtonKeys() const;
 
     QFont captionFont() const { return m_captionFont; }
     QFont buttonCaptionFont() const { return m_buttonFont; }
