@@ -387,9 +387,11 @@ void LogInTest::signingInShowsTheMainWindow()
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdLogIN")), Qt::LeftButton);
     });
     Main();
-    QVERIFY(platform->messages.isEmpty());
     QCOMPARE(platform->endCount, 0);
     QCOMPARE(Module1::CurrentUserID, 7); // the row that matched, not always 1
+    // User 7 has no accounts of their own: the main window says so, and that is all.
+    QCOMPARE(platform->messages.size(), 1);
+    QCOMPARE(platform->messages[0].title, QStringLiteral("Error getting accounts list"));
     QCOMPARE(Module1::TotalCredit.toDisplayString(), QStringLiteral("1,500.00"));
     QCOMPARE(Module1::CurrencyPrefix, QStringLiteral("Rs."));
     QCOMPARE(Module1::CurrencySuffix, QStringLiteral("PKR"));
