@@ -6,29 +6,8 @@
 #include "forms/WindowPictures.h"
 #include "forms/frmMain.h"
 
-namespace {
-std::unique_ptr<frmAboutProduct> &theDialog()
-{
-    static std::unique_ptr<frmAboutProduct> dialog;
-    return dialog;
-}
-} // namespace
-
-frmAboutProduct &frmAboutProduct::instance()
-{
-    auto &dialog = theDialog();
-    if (!dialog)
-        dialog.reset(new frmAboutProduct(&frmMain::instance()));
-    return *dialog;
-}
-
-void frmAboutProduct::destroyInstance()
-{
-    theDialog().reset();
-}
-
-frmAboutProduct::frmAboutProduct(QWidget *owner)
-    : QWidget(owner, Qt::Window), ui(std::make_unique<Ui::frmAboutProduct>())
+frmAboutProduct::frmAboutProduct()
+    : QWidget(&frmMain::instance(), Qt::Window), ui(std::make_unique<Ui::frmAboutProduct>())
 {
     ui->setupUi(this);
     FormStyle::setFixedClientSize(this, 520, 300);

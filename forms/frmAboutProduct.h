@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/OnePerRun.h"
+
 #include <QWidget>
 #include <memory>
 
@@ -8,20 +10,19 @@ class frmAboutProduct;
 }
 
 // What the program is, and a button to the maker's order page. One per run; "&Close" hides it.
-class frmAboutProduct : public QWidget
+class frmAboutProduct : public QWidget, public OnePerRun<frmAboutProduct>
 {
     Q_OBJECT
+    friend class OnePerRun<frmAboutProduct>;
 
 public:
-    static frmAboutProduct &instance();
-    static void destroyInstance();
     ~frmAboutProduct() override;
 
     void cmdShow_Click();
     void cmdClose_Click();
 
 protected:
-    explicit frmAboutProduct(QWidget *owner);
+    frmAboutProduct();
 
 private:
     std::unique_ptr<Ui::frmAboutProduct> ui;

@@ -8,29 +8,8 @@
 
 #include <QMouseEvent>
 
-namespace {
-std::unique_ptr<frmAboutProgrammer> &theDialog()
-{
-    static std::unique_ptr<frmAboutProgrammer> dialog;
-    return dialog;
-}
-} // namespace
-
-frmAboutProgrammer &frmAboutProgrammer::instance()
-{
-    auto &dialog = theDialog();
-    if (!dialog)
-        dialog.reset(new frmAboutProgrammer(&frmMain::instance()));
-    return *dialog;
-}
-
-void frmAboutProgrammer::destroyInstance()
-{
-    theDialog().reset();
-}
-
-frmAboutProgrammer::frmAboutProgrammer(QWidget *owner)
-    : QWidget(owner, Qt::Window), ui(std::make_unique<Ui::frmAboutProgrammer>())
+frmAboutProgrammer::frmAboutProgrammer()
+    : QWidget(&frmMain::instance(), Qt::Window), ui(std::make_unique<Ui::frmAboutProgrammer>())
 {
     ui->setupUi(this);
     FormStyle::setFixedClientSize(this, 480, 260);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/OnePerRun.h"
+
 #include <QWidget>
 #include <memory>
 
@@ -8,17 +10,16 @@ class frmAboutProgrammer;
 }
 
 // The makers' card. One per run; a click anywhere on it hides it.
-class frmAboutProgrammer : public QWidget
+class frmAboutProgrammer : public QWidget, public OnePerRun<frmAboutProgrammer>
 {
     Q_OBJECT
+    friend class OnePerRun<frmAboutProgrammer>;
 
 public:
-    static frmAboutProgrammer &instance();
-    static void destroyInstance();
     ~frmAboutProgrammer() override;
 
 protected:
-    explicit frmAboutProgrammer(QWidget *owner);
+    frmAboutProgrammer();
     void mousePressEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -30,28 +30,10 @@ const Currency Currencies[] = {
     {"Custom", ""},
 };
 
-std::unique_ptr<frmCurrency> &theDialog()
-{
-    static std::unique_ptr<frmCurrency> dialog;
-    return dialog;
-}
-
 } // namespace
 
-frmCurrency &frmCurrency::instance()
-{
-    auto &dialog = theDialog();
-    if (!dialog)
-        dialog.reset(new frmCurrency(&frmMain::instance()));
-    return *dialog;
-}
-
-void frmCurrency::destroyInstance()
-{
-    theDialog().reset();
-}
-
-frmCurrency::frmCurrency(QWidget *owner) : QWidget(owner, Qt::Window), ui(std::make_unique<Ui::frmCurrency>())
+frmCurrency::frmCurrency()
+    : QWidget(&frmMain::instance(), Qt::Window), ui(std::make_unique<Ui::frmCurrency>())
 {
     ui->setupUi(this);
     FormStyle::setFixedClientSize(this, 426, 168);

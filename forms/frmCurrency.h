@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/OnePerRun.h"
+
 #include <QWidget>
 #include <memory>
 
@@ -10,20 +12,19 @@ class frmCurrency;
 // Lets the user choose the currency texts around every amount: one of nine currencies or a
 // custom "prefix, suffix". The choice is saved for the signed-in user and applies at once.
 // One dialog per run, hidden by its buttons and shown again as it was left.
-class frmCurrency : public QWidget
+class frmCurrency : public QWidget, public OnePerRun<frmCurrency>
 {
     Q_OBJECT
+    friend class OnePerRun<frmCurrency>;
 
 public:
-    static frmCurrency &instance();
-    static void destroyInstance();
     ~frmCurrency() override;
 
     void cmdSet_Click();
     void cmdClose_Click();
 
 protected:
-    explicit frmCurrency(QWidget *owner);
+    frmCurrency();
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -17,7 +17,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <memory>
 
 // The client area below the ribbon: the theme's colour, with its picture as a band across
 // the top, stretched to the window's width so that its shading never ends in mid-window.
@@ -47,12 +46,6 @@ private:
 };
 
 namespace {
-
-std::unique_ptr<frmMain> &theMainWindow()
-{
-    static std::unique_ptr<frmMain> window;
-    return window;
-}
 
 struct FixedButton
 {
@@ -103,25 +96,7 @@ int leadingNumber(const QString &key)
 
 } // namespace
 
-frmMain &frmMain::instance()
-{
-    auto &window = theMainWindow();
-    if (!window)
-        window.reset(new frmMain);
-    return *window;
-}
-
-bool frmMain::exists()
-{
-    return theMainWindow() != nullptr;
-}
-
-void frmMain::destroyInstance()
-{
-    theMainWindow().reset();
-}
-
-frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
+frmMain::frmMain()
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(ApplicationTitle);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/ribbon/ImageList.h"
+#include "forms/OnePerRun.h"
 
 #include <QMainWindow>
 
@@ -10,16 +11,12 @@ class MainBackground;
 // The program's main window: the ribbon across the top, filled from the database when the
 // window first loads, and the theme's background below it. There is one per run: created on
 // the first sign-in, hidden by Logout and shown again as it was.
-class frmMain : public QMainWindow
+class frmMain : public QMainWindow, public OnePerRun<frmMain>
 {
     Q_OBJECT
+    friend class OnePerRun<frmMain>;
 
 public:
-    // The one main window of the run, created on first use.
-    static frmMain &instance();
-    static bool exists();
-    // Discards the window (between tests; the program itself never does).
-    static void destroyInstance();
     ~frmMain() override;
 
     // Shows the window. Its load step runs on the first showing (and again when another user
@@ -47,7 +44,7 @@ public:
     void Ribbon1_CatClick(const QString &Key, const QString &Caption);
 
 protected:
-    explicit frmMain(QWidget *parent = nullptr);
+    frmMain();
     void Form_Load();
     void closeEvent(QCloseEvent *event) override;
 

@@ -13,28 +13,7 @@
 #include <QPushButton>
 #include <memory>
 
-namespace {
-std::unique_ptr<frmTheme> &theDialog()
-{
-    static std::unique_ptr<frmTheme> dialog;
-    return dialog;
-}
-} // namespace
-
-frmTheme &frmTheme::instance()
-{
-    auto &dialog = theDialog();
-    if (!dialog)
-        dialog.reset(new frmTheme(&frmMain::instance()));
-    return *dialog;
-}
-
-void frmTheme::destroyInstance()
-{
-    theDialog().reset();
-}
-
-frmTheme::frmTheme(QWidget *owner) : QWidget(owner, Qt::Window)
+frmTheme::frmTheme() : QWidget(&frmMain::instance(), Qt::Window)
 {
     setObjectName(QStringLiteral("frmTheme"));
     setWindowTitle(QStringLiteral("Themes"));

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "forms/OnePerRun.h"
 #include <QList>
+
 #include <QWidget>
 
 class QLabel;
@@ -8,13 +10,12 @@ class QPushButton;
 
 // Shows a preview of the ribbon in each of the three themes; a click on a preview switches
 // the main window to that theme at once and saves the choice. One per run.
-class frmTheme : public QWidget
+class frmTheme : public QWidget, public OnePerRun<frmTheme>
 {
     Q_OBJECT
+    friend class OnePerRun<frmTheme>;
 
 public:
-    static frmTheme &instance();
-    static void destroyInstance();
     ~frmTheme() override;
 
     // The previews of the main window's themes 1 (blue), 2 (silver) and 3 (black).
@@ -28,7 +29,7 @@ public:
     static QPixmap preview(int theme, QSize size);
 
 protected:
-    explicit frmTheme(QWidget *owner);
+    frmTheme();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
