@@ -12,7 +12,10 @@
 // the separator reads back cut, and its later fields shift.
 //
 // In memory an ordinary item keeps its three fields apart (a text, a number and a flag); only
-// an item whose stored text does not have that plain shape keeps the whole stored text.
+// an item whose stored text does not have that plain shape keeps the whole stored text. The
+// texts live one after another in a single buffer, so that an item costs its characters and
+// sixteen bytes; texts replaced or removed leave gaps that are closed when they make up half
+// of the buffer.
 class ListItemStore
 {
 public:
@@ -54,17 +57,24 @@ public:
 private:
     struct Item
     {
-        QString data; // the text field, or the whole stored text when `stored` is set
+        quint32 offset = 0; // in m_chars: the text field, or the whole stored text when `stored`
+        quint32 length = 0;
         qint32 icon = -1;
         bool bold = false;
         bool stored = false;
     };
 
-    static Item makeItem(const QString &text, qint32 icon, bool bold);
-    static Item fromStoredText(const QString &stored);
-    static QStringList fields(const Item &item);
+    Item makeItem(QStringView text, qint32 icon, bool bold);
+    Item fromStoredText(QStringView stored);
+    Item keepText(QStringView data, qint32 icon, bool bold, bool stored);
+    QStringView data(const Item &item) const;
+    QStringList fields(const Item &item) const;
+    void release(const Item &item) { m_liveChars -= item.length; }
+    void compactIfSparse();
 
     std::vector<Item> m_items;
+    std::vector<char16_t> m_chars;
+    size_t m_liveChars = 0;
     // The order the items are known to be sorted in (0 = unknown): sorting again in the same
     // order is then skipped, as a stable sort of a sorted list changes nothing.
     int m_sortedOrder = 0;

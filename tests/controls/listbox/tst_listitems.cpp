@@ -39,6 +39,7 @@ private slots:
     void indexedMembersRejectIndexOutsideList();
     void separatorInTextCutsItAndShiftsFields();
     void storedTextOfItems();
+    void textsSurviveRemovalsAndRewrites();
     void sortOrderGivesInsertionRuleOrder_data();
     void sortOrderGivesInsertionRuleOrder();
     void sortComparesWholeStoredTextInUserLocale();
@@ -167,6 +168,27 @@ void ListItemsTest::storedTextOfItems()
     store.setField(0, 0, "p");
     store.setField(0, 1, "5");
     QCOMPARE(store.storedText(0), QString("p<%S%>5<%S%>-1<%S%>False"));
+}
+
+void ListItemsTest::textsSurviveRemovalsAndRewrites()
+{
+    // Enough removed and rewritten text to make the store close its gaps several times.
+    ListItemStore store;
+    for (int i = 0; i < 3000; ++i)
+        store.append(QString("Item %1").arg(i), i, i % 2 == 0);
+    for (int i = 2999; i >= 0; i -= 2)
+        store.remove(i);
+    for (int round = 0; round < 3; ++round) {
+        for (qsizetype i = 0; i < store.count(); ++i)
+            store.setField(i, 0, QString("Item %1 round %2").arg(i * 2).arg(round));
+    }
+    QCOMPARE(store.count(), 1500);
+    for (qsizetype i = 0; i < store.count(); ++i) {
+        QCOMPARE(store.text(i), QString("Item %1 round 2").arg(i * 2));
+        QCOMPARE(store.icon(i), std::optional<qint32>(qint32(i * 2)));
+        QCOMPARE(store.isBold(i), true);
+    }
+    QVERIFY(store.memoryUsage() < 1500 * (16 + 2 * 40) * 2);
 }
 
 void ListItemsTest::sortOrderGivesInsertionRuleOrder_data()
