@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStorageInfo>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -31,7 +32,7 @@ constexpr int RefreshTickMs = 1;
 constexpr int DragWalkStepMs = 25;
 constexpr int KeyboardButton = 999;
 constexpr int WheelNotch = 120;
-const QString TreeSeparator = QStringLiteral("\\");
+using ListFileSystem::TreeSeparator;
 
 int nearest(double value)
 {
@@ -450,6 +451,7 @@ void RichListBox::setAutoHideScrollBars(bool on)
 void RichListBox::setIconExtractSize(int size)
 {
     m_props.iconExtractSize = size;
+    m_iconCache.setLarge(size != 0);
     changed("IconExtractSize");
     Refresh();
 }
@@ -611,7 +613,91 @@ void RichListBox::scheduleRefresh()
 void RichListBox::LoadModeItems()
 {
     m_items.clear();
+    m_iconCache.clear();
+    m_treeFolders.clear();
     m_selection.clear();
+    switch (m_props.mode) {
+    case Folders:
+        m_items.insertTexts(0, ListFileSystem::listFolder(m_props.path, QStringLiteral("*.*"),
+                                                          m_props.showHiddenFiles, m_props.showSystemFiles)
+                                   .folders);
+        break;
+    case Files:
+        m_items.insertTexts(0, ListFileSystem::listFolder(m_props.path, m_props.filter,
+                                                          m_props.showHiddenFiles, m_props.showSystemFiles)
+                                   .files);
+        break;
+    case Drives:
+    case FolderTree:
+    case FileTree: {
+        m_driveLabels.clear();
+        QStringList names;
+        for (const ListFileSystem::Drive &drive : ListFileSystem::drives()) {
+            names.append(drive.name);
+            m_driveLabels.insert(drive.name, drive.label);
+        }
+        m_items.insertTexts(0, names);
+        break;
+    }
+    default: break;
+    }
+}
+
+void RichListBox::toggleTreeNode()
+{
+    if (m_listIndex < 0 || m_listIndex >= ListCount())
+        return;
+    const QString prefix = m_items.text(m_listIndex) + ListFileSystem::TreeSeparator;
+    qsizetype below = 0;
+    while (m_listIndex + 1 + below < m_items.count() &&
+           m_items.text(m_listIndex + 1 + below).startsWith(prefix))
+        ++below;
+    m_items.removeRange(m_listIndex + 1, below);
+    m_items.setField(m_listIndex, 2, QStringLiteral("False"));
+    if (below > 0)
+        return;
+
+    const QString folder = ListFileSystem::treeItemPath(prefix);
+    const ListFileSystem::Listing folders = ListFileSystem::listFolder(
+        folder, QStringLiteral("*.*"), m_props.showHiddenFiles, m_props.showSystemFiles);
+    m_items.setField(m_listIndex, 2, QStringLiteral("True"));
+    QStringList children;
+    for (const QString &name : folders.folders) {
+        children.append(prefix + name);
+        m_treeFolders.insert(prefix + name);
+    }
+    if (m_props.mode == FileTree) {
+        const ListFileSystem::Listing files = ListFileSystem::listFolder(
+            folder, m_props.filter, m_props.showHiddenFiles, m_props.showSystemFiles);
+        for (const QString &name : files.files)
+            children.append(prefix + name);
+    }
+    m_items.insertTexts(m_listIndex + 1, children);
+}
+
+QString RichListBox::filePath(int Index) const
+{
+    if (Index < 0 || Index >= ListCount())
+        return QString();
+    const QString text = m_items.text(Index);
+    switch (m_props.mode) {
+    case Drives: return text;
+    case Folders:
+    case Files: return m_props.path + text;
+    case FolderTree:
+    case FileTree: return ListFileSystem::treeItemPath(text);
+    default: return QString();
+    }
+}
+
+QString RichListBox::driveLabelOf(const QString &drive)
+{
+    const auto found = m_driveLabels.constFind(drive);
+    if (found != m_driveLabels.constEnd())
+        return *found;
+    const QString label = ListFileSystem::driveLabel(QStorageInfo(drive));
+    m_driveLabels.insert(drive, label);
+    return label;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -820,13 +906,15 @@ void RichListBox::changeEvent(QEvent *event)
 
 RichListBox::RowContent RichListBox::rowContent(int index, bool withDriveLabel)
 {
-    Q_UNUSED(withDriveLabel);
     RowContent row;
     row.text = m_items.text(index);
     row.horzOffset = -horizontalValue();
     row.bold = m_items.isBold(index);
-    if (m_props.mode == FolderTree || m_props.mode == FileTree)
+    if (isTreeMode())
         checkItemDepth(row.text, row.horzOffset, -1, nullptr);
+    const bool unindented = row.horzOffset + horizontalValue() == 0;
+    if (withDriveLabel && unindented && (m_props.mode == Drives || isTreeMode()))
+        row.text = driveLabelOf(row.text) + QStringLiteral(" (") + row.text + QLatin1Char(')');
     return row;
 }
 
@@ -937,11 +1025,13 @@ void RichListBox::paintRow(QPainter &painter, int index, int row, const QColor &
     QString text = m_items.text(index);
     const bool selected = SelectionPosition(index) != 0;
     int horzOffset = -horizontalValue();
-    const bool tree = m_props.mode == FolderTree || m_props.mode == FileTree;
+    const bool tree = isTreeMode();
     if (tree)
         checkItemDepth(text, horzOffset, y, &painter);
     const QPixmap icon = m_props.showIcon ? rowIcon(index, text) : QPixmap();
     const bool bold = m_items.isBold(index);
+    if ((m_props.mode == Drives || tree) && horzOffset + horizontalValue() == 0)
+        text = driveLabelOf(text) + QStringLiteral(" (") + text + QLatin1Char(')');
 
     QColor textColor;
     if (!selected) {
@@ -1011,11 +1101,26 @@ void RichListBox::drawItemIcon(QPainter &painter, const QPixmap &picture, int x,
 }
 
 // The picture a row shows in its icon cell: the image list's picture in the plain list (none
-// when the image list has no such picture).
-QPixmap RichListBox::rowIcon(int index, const QString &)
+// when the image list has no such picture), the desktop's icon for the entry in the file modes.
+QPixmap RichListBox::rowIcon(int index, const QString &shownText)
 {
-    if (m_props.mode != ListItems)
-        return QPixmap();
+    using Kind = FileIconCache::Kind;
+    switch (m_props.mode) {
+    case Drives: return m_iconCache.icon(shownText, shownText, Kind::Drive);
+    case Folders: return m_iconCache.icon(shownText, m_props.path + shownText, Kind::Folder);
+    case Files: return m_iconCache.icon(shownText, m_props.path + shownText, Kind::File);
+    case FolderTree:
+    case FileTree: {
+        const QString text = m_items.text(index);
+        Kind kind = Kind::File;
+        if (!text.contains(TreeSeparator))
+            kind = Kind::Drive;
+        else if (m_props.mode == FolderTree || m_treeFolders.contains(text))
+            kind = Kind::Folder;
+        return m_iconCache.icon(text, ListFileSystem::treeItemPath(text), kind);
+    }
+    default: break;
+    }
     const std::optional<qint32> number = m_items.icon(index);
     const bool imageListGone = m_imageListTracked && m_imageListObject.isNull();
     if (!number || *number == -1 || !m_imageList || imageListGone)
@@ -1184,6 +1289,8 @@ void RichListBox::mouseDoubleClickEvent(QMouseEvent *event)
         m_leftButtonDown = true;
     // The release that ends a double click is not a click of its own.
     m_suppressClick = true;
+    if (isTreeMode())
+        toggleTreeNode();
     Refresh();
     emit DbClick();
 }

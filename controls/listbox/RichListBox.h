@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/listbox/ListFileSystem.h"
 #include "controls/listbox/ListItemStore.h"
 
 #include <QAbstractScrollArea>
@@ -8,6 +9,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
+#include <QSet>
 
 #include <vector>
 
@@ -145,6 +147,10 @@ public:
     // The complete-text pop-up (for tests and accessibility); hidden unless a cut item is
     // under the pointer.
     CompleteTextPopup *completeTextPopup() const { return m_popup; }
+    // The icons of the file modes.
+    const FileIconCache &iconCache() const { return m_iconCache; }
+    // The file-system path an item stands for in the file modes (empty in the plain list).
+    QString filePath(int Index) const;
 
 signals:
     void MouseEnter();
@@ -269,6 +275,10 @@ private:
 
     // Replaces the items with those of the current mode.
     void LoadModeItems();
+    // Expands the current folder of the tree, or collapses it when it is expanded.
+    void toggleTreeNode();
+    QString driveLabelOf(const QString &drive);
+    bool isTreeMode() const { return m_props.mode == FolderTree || m_props.mode == FileTree; }
     void pointerLeft();
 
     ListItemStore m_items;
@@ -299,6 +309,9 @@ private:
     bool m_imageListTracked = false;
     CompleteTextPopup *m_popup = nullptr;
     QPainter *m_activePainter = nullptr;
+    FileIconCache m_iconCache;
+    QHash<QString, QString> m_driveLabels; // by mount point, read when the drives are listed
+    QSet<QString> m_treeFolders;           // the tree's entries that are folders (not files)
 
     QImage m_backgroundGradient;
     QImage m_selectionGradient;

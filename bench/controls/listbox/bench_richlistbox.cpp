@@ -1,11 +1,15 @@
 // The list widget with many items: a burst of AddItem calls and its delayed refresh, one
-// repaint, sorting, and the memory the items take.
+// repaint, sorting, the memory the items take, and expanding a large folder of the file tree.
 #include "controls/listbox/RichListBox.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScrollBar>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
 
@@ -136,8 +140,63 @@ void BM_MemoryOfItems(benchmark::State &state)
     }
 }
 
+// Double clicking a folder of the file tree that holds N entries (a tenth of them folders):
+// the listing, the inserted rows and the refresh. Collapsing again is not timed.
+void BM_ExpandFolder(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString root = QDir(dir.path()).canonicalPath();
+    QDir folder(root);
+    for (int i = 0; i < state.range(0); ++i) {
+        const QString name = QStringLiteral("entry%1").arg(i, 6, 10, QLatin1Char('0'));
+        if (i % 10 == 0) {
+            folder.mkdir(name);
+        } else {
+            QFile file(folder.filePath(name + QStringLiteral(".txt")));
+            file.open(QIODevice::WriteOnly);
+        }
+    }
+    ShownList shown;
+    RichListBox *list = shown.list;
+    list->setMode(RichListBox::FileTree);
+    list->setShowIcon(true);
+
+    // Walk down the tree to the folder's row.
+    const QString drive = QStorageInfo(root).rootPath();
+    QString treeText = drive;
+    auto doubleClick = [&](const QString &text) {
+        for (int i = 0; i < list->ListCount(); ++i) {
+            if (list->List(i) == text) {
+                list->setListIndex(i);
+                const int row = i - list->verticalScrollBar()->value();
+                const double pitch = double(list->viewport()->height()) / list->RowsPerPage();
+                const QPoint at(20, int((row + 0.5) * pitch));
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+                QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const QString &level : root.mid(drive.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        doubleClick(treeText);
+        treeText += QStringLiteral("\\") + level;
+    }
+    const int before = list->ListCount();
+    for (auto _ : state) {
+        doubleClick(treeText);
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        if (list->ListCount() != before + state.range(0))
+            state.SkipWithError("the folder did not expand");
+        doubleClick(treeText);
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_ExpandFolder)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddItemBurstAndDelayedRefresh)
     ->Arg(10'000)
     ->Arg(100'000)

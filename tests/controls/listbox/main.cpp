@@ -3,6 +3,7 @@
 int runListItemsTests(int argc, char **argv);
 int runListPaintingTests(int argc, char **argv);
 int runListInputTests(int argc, char **argv);
+int runListFileModesTests(int argc, char **argv);
 
 // The list widget's tests, one group of cases per concern.
 int main(int argc, char **argv)
@@ -12,5 +13,6 @@ int main(int argc, char **argv)
     failures += runListItemsTests(argc, argv);
     failures += runListPaintingTests(argc, argv);
     failures += runListInputTests(argc, argv);
+    failures += runListFileModesTests(argc, argv);
     return failures;
 }
