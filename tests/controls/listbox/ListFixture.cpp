@@ -77,3 +77,19 @@ EventLog::EventLog(RichListBox *list)
         lastY = y;
     });
 }
+
+QStringList texts(const RichListBox *list)
+{
+    QStringList result;
+    for (int i = 0; i < list->ListCount(); ++i)
+        result << list->List(i);
+    return result;
+}
+
+QList<int> selection(const RichListBox *list)
+{
+    QList<int> result;
+    for (int i = 0; i < list->SelCount(); ++i)
+        result << list->SelItem(i);
+    return result;
+}

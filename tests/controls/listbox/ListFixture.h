@@ -35,5 +35,9 @@ struct EventLog
     void clear() { names.clear(); }
 };
 
+// The list's item texts, and its selection list, in order.
+QStringList texts(const RichListBox *list);
+QList<int> selection(const RichListBox *list);
+
 // The fixed font of the tests: Liberation Sans (the Arial stand-in) at the given size.
 QFont testFont(int pointSize = 10);

@@ -2,8 +2,8 @@
 // entries, the drive tree with expand and collapse, drive labels and the icon cache.
 #include "ListFixture.h"
 
+#include "controls/listbox/ListColors.h"
 #include "controls/listbox/ListFileSystem.h"
-#include "controls/listbox/OleColor.h"
 
 #include "tests/support/TestEnvironment.h"
 
@@ -18,14 +18,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QStringList texts(const RichListBox *list)
-{
-    QStringList result;
-    for (int i = 0; i < list->ListCount(); ++i)
-        result << list->List(i);
-    return result;
-}
 
 int indexOf(const RichListBox *list, const QString &text)
 {
@@ -360,7 +352,7 @@ void ListFileModesTest::treeRowsAreIndentedWithGuides()
     const int row = rootRow + 1 - list->verticalScrollBar()->value();
     const int depth = int(list->List(rootRow + 1).count(ListFileSystem::TreeSeparator));
     const QImage image = f.grabClient();
-    const QColor grey = OleColor::toQColor(OleColor::GrayText);
+    const QColor grey = ListColors::toQColor(ListColors::GrayText);
     const double pitch = double(list->viewport()->height()) / list->RowsPerPage();
     const int y = qRound(row * pitch);
     // A vertical guide in the middle of each level, a stub from the last guide to the text.

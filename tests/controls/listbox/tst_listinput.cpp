@@ -12,14 +12,6 @@
 
 namespace {
 
-QList<int> selection(const RichListBox *list)
-{
-    QList<int> result;
-    for (int i = 0; i < list->SelCount(); ++i)
-        result << list->SelItem(i);
-    return result;
-}
-
 void sendWheel(QWidget *target, QPoint at, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,

@@ -10,26 +10,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
-
-QStringList texts(const RichListBox *list)
-{
-    QStringList result;
-    for (int i = 0; i < list->ListCount(); ++i)
-        result << list->List(i);
-    return result;
-}
-
-QList<int> selection(const RichListBox *list)
-{
-    QList<int> result;
-    for (int i = 0; i < list->SelCount(); ++i)
-        result << list->SelItem(i);
-    return result;
-}
-
-} // namespace
-
 class ListItemsTest : public QObject
 {
     Q_OBJECT

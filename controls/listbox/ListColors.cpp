@@ -1,4 +1,4 @@
-#include "controls/listbox/OleColor.h"
+#include "controls/listbox/ListColors.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace OleColor {
+namespace ListColors {
 
 namespace {
 
@@ -75,4 +75,4 @@ QColor blend(const QColor &first, const QColor &second, int weight)
                   mixChannel(first.blue(), second.blue(), weight));
 }
 
-} // namespace OleColor
+} // namespace ListColors

@@ -6,7 +6,7 @@
 // Colours as the list widget's properties hold them: 0x00BBGGRR (red in the low byte), or a
 // system colour when the top bit is set (0x80000000 + the system colour's index), which is
 // looked up in the application palette before drawing.
-namespace OleColor {
+namespace ListColors {
 
 constexpr quint32 SystemFlag = 0x80000000u;
 constexpr quint32 WindowBackground = 0x80000005u;
@@ -34,4 +34,4 @@ QColor toQColor(quint32 value);
 // nearest((255 - weight) * b / 255 + weight * a / 255), halves to even.
 QColor blend(const QColor &first, const QColor &second, int weight);
 
-} // namespace OleColor
+} // namespace ListColors
