@@ -783,48 +783,55 @@ void RichListBox::applyScrollBarStyle()
     horizontalScrollBar()->setStyleSheet(style);
 }
 
+void RichListBox::layoutVerticalBar()
+{
+    LayoutGuard guard(m_layoutDepth);
+    m_rowsPerPage = std::max(1, clientHeight() / std::max(1, m_props.rowHeight));
+    QScrollBar *vertical = verticalScrollBar();
+    if (m_rowsPerPage < ListCount()) {
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        vertical->setEnabled(true);
+        vertical->setRange(0, ListCount() - m_rowsPerPage);
+    } else {
+        vertical->setRange(0, 0);
+        vertical->setValue(0);
+        setVerticalScrollBarPolicy(m_props.autoHideScrollBars ? Qt::ScrollBarAlwaysOff
+                                                              : Qt::ScrollBarAlwaysOn);
+        vertical->setEnabled(false);
+    }
+    vertical->setSingleStep(1);
+    vertical->setPageStep(5);
+    horizontalScrollBar()->setSingleStep(5);
+    horizontalScrollBar()->setPageStep(15);
+}
+
 void RichListBox::Refresh()
 {
-    {
-        LayoutGuard guard(m_layoutDepth);
-        m_rowsPerPage = std::max(1, clientHeight() / std::max(1, m_props.rowHeight));
-        QScrollBar *vertical = verticalScrollBar();
-        if (m_rowsPerPage < ListCount()) {
-            setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-            vertical->setEnabled(true);
-            vertical->setRange(0, ListCount() - m_rowsPerPage);
-        } else {
-            vertical->setRange(0, 0);
-            vertical->setValue(0);
-            setVerticalScrollBarPolicy(m_props.autoHideScrollBars ? Qt::ScrollBarAlwaysOff
-                                                                  : Qt::ScrollBarAlwaysOn);
-            vertical->setEnabled(false);
-        }
-        vertical->setSingleStep(1);
-        vertical->setPageStep(5);
-        horizontalScrollBar()->setSingleStep(5);
-        horizontalScrollBar()->setPageStep(15);
-        if (m_props.mode == ListItems)
-            m_items.sort(m_props.sortOrder);
-        Redraw();
-    }
+    layoutVerticalBar();
+    if (m_props.mode == ListItems)
+        m_items.sort(m_props.sortOrder);
+    Redraw();
     if (QAccessible::isActive()) {
         QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
         QAccessible::updateAccessibility(&reorder);
     }
-    if (m_layoutDepth == 0 && m_layoutAgain) {
-        // A scroll bar appeared or went while laying out: once more with the new client size.
-        m_layoutAgain = false;
-        LayoutGuard guard(m_layoutDepth);
-        m_rowsPerPage = std::max(1, clientHeight() / std::max(1, m_props.rowHeight));
-        if (m_rowsPerPage < ListCount())
-            verticalScrollBar()->setRange(0, ListCount() - m_rowsPerPage);
-        Redraw();
-        m_layoutAgain = false;
-    }
 }
 
 void RichListBox::Redraw()
+{
+    redrawOnce();
+    // A scroll bar that came or went changed the client size: lay out and paint once more
+    // (twice at most, so bars that would come and go in turn settle).
+    for (int pass = 0; pass < 2 && m_layoutDepth == 0 && m_layoutAgain; ++pass) {
+        m_layoutAgain = false;
+        layoutVerticalBar();
+        redrawOnce();
+    }
+    m_layoutAgain = m_layoutDepth > 0 && m_layoutAgain;
+    viewport()->update();
+}
+
+void RichListBox::redrawOnce()
 {
     LayoutGuard guard(m_layoutDepth);
     if (m_designMode && m_items.isEmpty() && m_props.mode == ListItems) {
@@ -859,7 +866,6 @@ void RichListBox::Redraw()
         horizontal->setEnabled(true);
         horizontal->setRange(0, nearest(m_textExtent + 50 - clientWidth()));
     }
-    viewport()->update();
 }
 
 void RichListBox::resizeEvent(QResizeEvent *event)
@@ -1531,7 +1537,6 @@ void RichListBox::readProperties(const PropertyBag &bag)
         applyScrollBarStyle();
         LoadModeItems();
     }
-    m_layoutAgain = false;
     Refresh();
 }
 

@@ -236,6 +236,9 @@ private:
     void resetSelectionTo(int index);
     void selectRange(int from, int to);
     void notifySelectionChanged();
+    // Rows per page and the vertical bar, from the client height.
+    void layoutVerticalBar();
+    void redrawOnce();
     void applyFrame();
     void applyBackColor();
     void applyScrollBarStyle();

@@ -361,6 +361,22 @@ void ListInputTest::scrollBarsHideOrShowDisabled()
     QVERIFY(list->verticalScrollBar()->isEnabled());
     // The bar took room from the client: the rows per page follow the new client height.
     QCOMPARE(list->RowsPerPage(), list->viewport()->height() / 25);
+
+    // A wide item brings the horizontal bar, whose height costs a row: the vertical bar
+    // follows at once.
+    ListFixture fits(QSize(200, 100), 25);
+    fits.list->setAutoHideScrollBars(true);
+    fits.addItems(3);
+    fits.setClientSize(QSize(200, 100)); // without the bars
+    QCOMPARE(fits.list->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    fits.list->AddItem(QString(80, QChar('W')));
+    fits.list->Refresh();
+    QCOMPARE(fits.list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QVERIFY(fits.list->viewport()->height() < 100);
+    QCOMPARE(fits.list->RowsPerPage(), fits.list->viewport()->height() / 25);
+    QCOMPARE(fits.list->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(fits.list->verticalScrollBar()->maximum(), 4 - fits.list->RowsPerPage());
+
     list->setFlatScrollBar(true);
     QVERIFY(!list->verticalScrollBar()->styleSheet().isEmpty());
     list->setFlatScrollBar(false);
