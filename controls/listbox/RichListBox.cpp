@@ -1455,6 +1455,14 @@ void RichListBox::focusOutEvent(QFocusEvent *event)
     Redraw();
 }
 
+// The pop-up is a window of its own: it goes when the list goes out of sight.
+void RichListBox::hideEvent(QHideEvent *event)
+{
+    m_dragWalkTimer.stop();
+    hideCompleteText();
+    QAbstractScrollArea::hideEvent(event);
+}
+
 void RichListBox::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() == m_refreshTimer.timerId()) {

@@ -446,6 +446,11 @@ void ListInputTest::completeTextPopupShowsCutItems()
     QVERIFY(!popup->isVisible());
     QTest::mouseMove(vp, f.rowCentre(3)); // no item there
     QVERIFY(!popup->isVisible());
+    // Nor does it stay when the list's window is hidden.
+    QTest::mouseMove(vp, f.rowCentre(1));
+    QVERIFY(popup->isVisible());
+    f.window->hide();
+    QVERIFY(!popup->isVisible());
 }
 
 void ListInputTest::wrappedPopupHoldsTheWholeText()

@@ -24,6 +24,7 @@ private slots:
     void sortOrderGivesInsertionRuleOrder();
     void sortComparesWholeStoredTextInUserLocale();
     void itemAddedLaterTakesSortedPlaceAtRefresh();
+    void reportFillsListAndReadsSelection();
     void selectAllAndListIndex();
     void multiSelectAndClearSelectionKeepCurrentItemOnly();
     void removeAndClear();
@@ -233,6 +234,27 @@ void ListItemsTest::itemAddedLaterTakesSortedPlaceAtRefresh()
     QCOMPARE(list->ListIndex(), 2);
     QCOMPARE(list->Text(), QString("a"));
     QCOMPARE(selection(list), QList<int>({2}));
+}
+
+void ListItemsTest::reportFillsListAndReadsSelection()
+{
+    // As the report windows use it: empty, one line per account, select the first line and
+    // read the selected line's text in the SelChange handler.
+    ListFixture f;
+    RichListBox *list = f.list;
+    QStringList seen;
+    connect(list, &RichListBox::SelChange, list, [&] { seen << list->Text(); });
+    f.addItems(2, "old ");
+    list->setListIndex(1);
+    seen.clear();
+    list->Clear();
+    list->AddItem("101 - SALARY");
+    list->AddItem("102 - RENT RECEIVED");
+    list->setListIndex(0);
+    QCOMPARE(seen, QStringList({"101 - SALARY"}));
+    QTest::qWait(30); // the delayed refresh runs and selects nothing more
+    QCOMPARE(seen, QStringList({"101 - SALARY"}));
+    QCOMPARE(list->ListIndex(), 0);
 }
 
 void ListItemsTest::selectAllAndListIndex()
