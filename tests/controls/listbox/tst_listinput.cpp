@@ -4,6 +4,8 @@
 
 #include "controls/listbox/CompleteTextPopup.h"
 
+#include "tests/support/TestEnvironment.h"
+
 #include <QAccessible>
 #include <QScreen>
 #include <QScrollBar>
@@ -431,6 +433,7 @@ void ListInputTest::completeTextPopupShowsCutItems()
     const QPoint rowTopLeft = vp->mapToGlobal(QPoint(0, 25));
     QCOMPARE(popup->geometry().topLeft(), rowTopLeft + QPoint(2, 3));
     QCOMPARE(popup->width(), QFontMetrics(list->font()).horizontalAdvance(longText) + 12);
+    QVERIFY(QFile::exists(saveScreenshot(popup, "richlistbox_popup")));
 
     // A text with "\" shows its last part only.
     QTest::mouseMove(vp, f.rowCentre(2));
@@ -476,6 +479,7 @@ void ListInputTest::wrappedPopupHoldsTheWholeText()
     QVERIFY(popup->geometry().right() <= screen.right());
     const int available = screen.x() + screen.width() - list->viewport()->mapToGlobal(QPoint(0, 0)).x();
     QCOMPARE(popup->width(), available - 10);
+    QVERIFY(QFile::exists(saveScreenshot(popup, "richlistbox_popup_wrapped")));
 }
 
 void ListInputTest::wrapTextBreaksBeforeNonWordCharacters()
