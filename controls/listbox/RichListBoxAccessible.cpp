@@ -75,6 +75,13 @@ QAccessibleInterface *listFactory(const QString &className, QObject *object)
 RichListBoxAccessible::RichListBoxAccessible(QWidget *widget) : QAccessibleWidget(widget, QAccessible::List)
 {}
 
+// The items' interfaces belong to no object of their own: they go with the list's.
+RichListBoxAccessible::~RichListBoxAccessible()
+{
+    for (const QAccessible::Id id : std::as_const(m_children))
+        QAccessible::deleteAccessibleInterface(id);
+}
+
 void RichListBoxAccessible::install()
 {
     static const bool installed = [] {

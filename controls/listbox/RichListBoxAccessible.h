@@ -10,6 +10,7 @@ class RichListBoxAccessible : public QAccessibleWidget
 {
 public:
     explicit RichListBoxAccessible(QWidget *widget);
+    ~RichListBoxAccessible() override;
 
     // Makes the list's interface known to Qt's accessibility (once per program).
     static void install();
