@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScrollBar>
-#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -162,7 +161,14 @@ void BM_ExpandFolder(benchmark::State &state)
     list->setShowIcon(true);
 
     // Walk down the tree to the folder's row.
-    const QString drive = QStorageInfo(root).rootPath();
+    // The listed mount point nearest to the folder.
+    QString drive;
+    for (int i = 0; i < list->ListCount(); ++i) {
+        const QString text = list->List(i);
+        if ((text == QStringLiteral("/") || root.startsWith(text + QLatin1Char('/'))) &&
+            text.size() > drive.size())
+            drive = text;
+    }
     QString treeText = drive;
     auto doubleClick = [&](const QString &text) {
         for (int i = 0; i < list->ListCount(); ++i) {

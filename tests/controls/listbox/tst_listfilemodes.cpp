@@ -51,11 +51,17 @@ struct FolderTree
 };
 
 // Expands the tree of a list in mode 4 or 5 from the drive down to folder; returns the index
-// of folder's row.
+// of folder's row. The drive is the listed mount point nearest to folder (a folder on a memory
+// file system, which is not listed, is reached through the drive that holds its mount point).
 int expandTo(ListFixture &f, const QString &folder)
 {
     RichListBox *list = f.list;
-    QString drive = QStorageInfo(folder).rootPath();
+    QString drive;
+    for (const QString &text : texts(list)) {
+        const bool holds = text == "/" || folder == text || folder.startsWith(text + "/");
+        if (!text.contains(ListFileSystem::TreeSeparator) && holds && text.size() > drive.size())
+            drive = text;
+    }
     int index = indexOf(list, drive);
     if (index < 0)
         return -1;
