@@ -132,6 +132,7 @@ private slots:
     void particularsAreTypedInCapitals();
     void enteredBoxIsSelectedAndHighlighted();
     void enterMovesTheFocusAndNeverPosts();
+    void focusMovedWhileAnotherWindowIsActive();
 
     void checksRunInOrder_data();
     void checksRunInOrder();
@@ -452,6 +453,29 @@ void EntryTest::enterMovesTheFocusAndNeverPosts()
     QTest::keyRelease(w.amount, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), w.amount);
     QCOMPARE(ledger().size(), 1);
+}
+
+void EntryTest::focusMovedWhileAnotherWindowIsActive()
+{
+    EntryWindow w(101);
+    w.retype(w.amount, QStringLiteral("75"));
+    // A message box of the desktop is a window of its own; while it is up the form is inactive,
+    // and its focus has not left the amount.
+    QWidget box;
+    box.show();
+    box.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    QCOMPARE(w.amount->text(), QStringLiteral("75"));
+    QCOMPARE(w.amount->palette().color(QPalette::Base), FormStyle::FocusBackground);
+    // A check moves the focus while the box is up; the move takes effect when the form is back.
+    QVERIFY(!w.form->ValidateDesc());
+    box.close();
+    w.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.form));
+    QCOMPARE(QApplication::focusWidget(), w.description);
+    QCOMPARE(w.description->palette().color(QPalette::Base), FormStyle::FocusBackground);
+    QCOMPARE(w.amount->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
+    QCOMPARE(w.amount->text(), QStringLiteral("75.00"));
 }
 
 void EntryTest::checksRunInOrder_data()
