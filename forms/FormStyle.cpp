@@ -2,12 +2,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QScreen>
 #include <QStyleFactory>
+#include <algorithm>
+#include <cmath>
 
 namespace FormStyle {
 
@@ -118,6 +121,28 @@ void usePasswordStars(QLineEdit *box)
 {
     static PasswordStarStyle *style = new PasswordStarStyle;
     box->setStyle(style);
+}
+
+} // namespace FormStyle
+
+namespace FormStyle {
+
+void fitFontToWidth(QLabel *label, const QFont &font, int width)
+{
+    QFont fitted = font;
+    const int needed = QFontMetrics(font).horizontalAdvance(label->text());
+    if (needed > width && width > 0) {
+        // Text does not scale quite linearly with hinting: start from the proportional size and
+        // step down until it fits.
+        constexpr double Step = 0.25, Smallest = 4.0;
+        double size = std::floor(font.pointSizeF() * width / needed / Step) * Step;
+        fitted.setPointSizeF(std::max(size, Smallest));
+        while (size > Smallest && QFontMetrics(fitted).horizontalAdvance(label->text()) > width) {
+            size -= Step;
+            fitted.setPointSizeF(std::max(size, Smallest));
+        }
+    }
+    label->setFont(fitted);
 }
 
 } // namespace FormStyle

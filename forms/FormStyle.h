@@ -53,3 +53,11 @@ namespace FormStyle {
 // Every typed character of a password box shows as "*".
 void usePasswordStars(QLineEdit *box);
 } // namespace FormStyle
+
+class QLabel;
+
+namespace FormStyle {
+// Gives the label the font, made just small enough for its text to fit the width, so that a
+// figure too long for its box shows whole instead of being cut off.
+void fitFontToWidth(QLabel *label, const QFont &font, int width);
+} // namespace FormStyle

@@ -1,0 +1,185 @@
+// The entry form and the cash-flow summary on ledgers of growing size. Run with
+// scripts/bench bench_forms.
+
+#include "app/Administration.h"
+#include "app/Database.h"
+#include "app/DateText.h"
+#include "app/Module1.h"
+#include "app/Schema.h"
+#include "forms/FormStyle.h"
+#include "forms/frmEntry.h"
+#include "forms/frmflow.h"
+#include "tests/support/RecordingPlatform.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+
+namespace {
+
+// The account whose list is shown; the demo chart's groceries.
+constexpr int ListedAccount = 201;
+
+QTemporaryDir &folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// A demo cash book of the given number of entries spread over the demo accounts, made once.
+QString ledger(qint64 entries)
+{
+    static std::map<qint64, QString> made;
+    if (auto it = made.find(entries); it != made.end())
+        return it->second;
+    const QString path = folder().filePath(QStringLiteral("ledger-%1.mdb").arg(entries));
+    Administration::createDatabase(path);
+    auto db = Database::open(path);
+    Administration::addDemoChart(*db);
+    Administration::addGeneratedEntries(*db, entries);
+    return made[entries] = path;
+}
+
+// A demo cash book with 10,000 entries over the demo accounts and, besides them, the given
+// number of entries on ListedAccount, made once.
+QString accountLedger(qint64 entries)
+{
+    static std::map<qint64, QString> made;
+    if (auto it = made.find(entries); it != made.end())
+        return it->second;
+    const QString path = folder().filePath(QStringLiteral("account-%1.mdb").arg(entries));
+    Administration::createDatabase(path);
+    auto db = Database::open(path);
+    Administration::addDemoChart(*db);
+    Administration::addGeneratedEntries(*db, 10000);
+    Database::Transaction transaction(*db);
+    Schema::dropTotalsTriggers(*db);
+    Statement insert = db->prepare(QStringLiteral("INSERT INTO tblEntries(Dated, userID, accID, Particulars, "
+                                                  "Debit, Credit) VALUES (?, 1, ?, ?, ?, 0)"));
+    const QDate first(2019, 1, 1);
+    for (qint64 i = 0; i < entries; ++i) {
+        insert.bind({DateText::toStored(first.addDays(i % 2900)), ListedAccount,
+                     QStringLiteral("WEEKLY GROCERIES %1").arg(i % 97), 5000000 + (i % 1000) * 100});
+        insert.step();
+    }
+    Schema::rebuildTotals(*db);
+    transaction.commit();
+    return made[entries] = path;
+}
+
+void openDatabase(const QString &path)
+{
+    Module1::ResetGlobalState();
+    Module1::SetDatabasePath(path);
+    Module1::OpenConnection();
+    Module1::CurrentUserID = 1;
+    Module1::CurrencyPrefix = QStringLiteral("Rs.");
+    Module1::CurrencySuffix = QStringLiteral("PKR");
+    Module1::LoadAccounts();
+    Module1::GetTotals();
+}
+
+std::unique_ptr<frmEntry> entryForm(int account, bool income)
+{
+    auto form = std::make_unique<frmEntry>();
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
+    form->accID = qint16(account);
+    form->AccType = income;
+    form->Form_Load();
+    return form;
+}
+
+// "&Add to Account" with valid fields: the checks, one durable insert with its running
+// totals, the success message, and reloading the accounts and the grand totals.
+void BM_PostEntry(benchmark::State &state)
+{
+    openDatabase(ledger(state.range(0)));
+    RecordingPlatform platform;
+    auto form = entryForm(ListedAccount, false);
+    auto *amount = form->findChild<QLineEdit *>(QStringLiteral("txtAmount"));
+    auto *particulars = form->findChild<QLineEdit *>(QStringLiteral("txtDescription"));
+    for (auto _ : state) {
+        amount->setText(QStringLiteral("1,234.50"));
+        particulars->setText(QStringLiteral("WEEKLY GROCERIES"));
+        form->cmdAdd_Click();
+        platform.messages.clear();
+    }
+    if (!platform.messages.isEmpty() || !particulars->text().isEmpty())
+        state.SkipWithError("posting failed");
+}
+
+// "&Show All Entries" for an account with N entries, up to the window painted with its list.
+void BM_ShowAllEntries(benchmark::State &state)
+{
+    openDatabase(accountLedger(state.range(0)));
+    RecordingPlatform platform;
+    auto form = entryForm(ListedAccount, false);
+    form->show();
+    auto *list = form->findChild<QTreeView *>(QStringLiteral("lstEntries"));
+    for (auto _ : state) {
+        form->cmdShow_Click();
+        form->repaint();
+        state.PauseTiming();
+        if (list->model()->rowCount() < state.range(0))
+            state.SkipWithError("the list is incomplete");
+        form->cmdShow_Click(); // hide it again
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = double(list->model()->rowCount());
+}
+
+// Scrolling through a long list: the view asks only for the lines it shows.
+void BM_ScrollEntriesList(benchmark::State &state)
+{
+    openDatabase(accountLedger(state.range(0)));
+    RecordingPlatform platform;
+    auto form = entryForm(ListedAccount, false);
+    form->show();
+    form->cmdShow_Click();
+    auto *list = form->findChild<QTreeView *>(QStringLiteral("lstEntries"));
+    const int rows = list->model()->rowCount();
+    int row = 0;
+    for (auto _ : state) {
+        row = (row + 9973) % rows;
+        list->scrollTo(list->model()->index(row, 0));
+        list->viewport()->repaint();
+    }
+}
+
+// The cash-flow summary's GetData: the header figures and both panels.
+void BM_FlowGetData(benchmark::State &state)
+{
+    openDatabase(ledger(state.range(0)));
+    RecordingPlatform platform;
+    frmflow &summary = frmflow::instance();
+    for (auto _ : state)
+        summary.GetData();
+    if (!platform.messages.isEmpty())
+        state.SkipWithError("reading the figures failed");
+    frmflow::destroyInstance();
+}
+
+} // namespace
+
+BENCHMARK(BM_PostEntry)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowAllEntries)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollEntriesList)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlowGetData)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    FormStyle::applyApplicationStyle();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Module1::ResetGlobalState();
+    return 0;
+}

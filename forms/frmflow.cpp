@@ -1,0 +1,234 @@
+#include "forms/frmflow.h"
+#include "ui_frmflow.h"
+
+#include "app/Module1.h"
+#include "app/Money.h"
+#include "app/Platform.h"
+#include "forms/FormStyle.h"
+#include "forms/WindowPictures.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPointer>
+#include <QShowEvent>
+#include <algorithm>
+
+namespace {
+
+const QColor Blue{0, 0, 255};
+const QColor Red{255, 0, 0};
+
+// Every account of an id range with the total of its entries (of every user), accounts of the
+// same name (letter case aside) on one line. The running totals per account stand in for the
+// ledger, so the cost does not grow with the number of entries.
+const QString IncomePanel =
+    QStringLiteral("SELECT MIN(tblAccounts.AccName) AS AccName, SUM(t.Credit) AS Amount FROM tblAccounts "
+                   "LEFT JOIN tblAccountTotals t ON t.accID = tblAccounts.AccID WHERE tblAccounts.AccID < ? "
+                   "GROUP BY tblAccounts.AccName COLLATE NOCASE ORDER BY 1 COLLATE NOCASE");
+const QString ExpensePanel =
+    QStringLiteral("SELECT MIN(tblAccounts.AccName) AS AccName, SUM(t.Debit) AS Amount FROM tblAccounts "
+                   "LEFT JOIN tblAccountTotals t ON t.accID = tblAccounts.AccID WHERE tblAccounts.AccID > ? "
+                   "GROUP BY tblAccounts.AccName COLLATE NOCASE ORDER BY 1 COLLATE NOCASE");
+// Accounts below this id are income, above it expense; this one is in neither panel.
+constexpr int DividingId = 200;
+
+// The two columns of a panel, as designed.
+constexpr int NamesLeft = 16;
+constexpr int NamesWidth = 217;
+constexpr int AmountsRight = 361;
+constexpr int AmountsWidth = 129;
+constexpr int ColumnsTop = 40;
+constexpr int ColumnsHeight = 257;
+constexpr int ColumnGap = 6;
+
+QFont headerFont()
+{
+    return FormStyle::font(QStringLiteral("Times New Roman"), 15.75, true);
+}
+
+QFont cashFont()
+{
+    return FormStyle::font(QStringLiteral("Times New Roman"), 20.25, true);
+}
+
+QString inHeaderForm(Money amount)
+{
+    return amount.toDisplayString() + u' ' + Module1::CurrencySuffix;
+}
+
+QString inPanelForm(Money amount)
+{
+    return Module1::CurrencyPrefix + u' ' + amount.toDisplayString();
+}
+
+// One line per account, each ended by a line break.
+QString asLines(const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines)
+        text += line + u'\n';
+    return text;
+}
+
+QPointer<frmflow> &theSummary()
+{
+    static QPointer<frmflow> summary;
+    return summary;
+}
+
+} // namespace
+
+frmflow &frmflow::instance(QWidget *owner)
+{
+    QPointer<frmflow> &summary = theSummary();
+    if (!summary)
+        summary = new frmflow(owner);
+    return *summary;
+}
+
+void frmflow::destroyInstance()
+{
+    delete theSummary().data();
+}
+
+frmflow::frmflow(QWidget *owner) : QWidget(owner, Qt::Window), ui(std::make_unique<Ui::frmflow>())
+{
+    ui->setupUi(this);
+    FormStyle::setFixedClientSize(this, 781, 549);
+    FormStyle::setBackgroundPicture(this, WindowPictures::FlowBackground);
+    FormStyle::setBackgroundPicture(ui->Title, WindowPictures::FlowHeader);
+    ui->MaskedPicture1->setMaskColor(0xFF00FF);
+    ui->MaskedPicture1->setPicture(QPixmap(WindowPictures::ReportLogo));
+
+    const QString times = QStringLiteral("Times New Roman"), sansSerif = QStringLiteral("MS Sans Serif");
+    FormStyle::setFont(ui->lblTitle, times, 21.75, true);
+    FormStyle::setTextColor(ui->lblTitle, FormStyle::TitleBlue);
+    for (QLabel *heading : {ui->lblDescription, ui->Label1, ui->Label5, ui->Label6})
+        FormStyle::setFont(heading, sansSerif, 9.75, true);
+    FormStyle::setFont(ui->Label3, QStringLiteral("Microsoft Sans Serif"), 12, true);
+    ui->lblIncome->setFont(headerFont());
+    FormStyle::setTextColor(ui->lblIncome, Blue);
+    ui->lblExpense->setFont(headerFont());
+    FormStyle::setTextColor(ui->lblExpense, Red);
+    ui->lblAmount->setFont(cashFont());
+    for (QLabel *column :
+         {ui->lblIncomeAccounts, ui->lblIncomeCash, ui->lblExpenseAccounts, ui->lblExpenseCash}) {
+        FormStyle::setFont(column, times, 14.25, true);
+        FormStyle::setTextColor(column, column == ui->lblExpenseCash ? Red : Blue);
+    }
+
+    // The figure boxes and the panels' heading strips sit on the plain window colour.
+    for (QWidget *box : {static_cast<QWidget *>(ui->Picture3), static_cast<QWidget *>(ui->Picture1),
+                         static_cast<QWidget *>(ui->Picture2)}) {
+        QPalette plain = box->palette();
+        plain.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+        box->setPalette(plain);
+    }
+    FormStyle::setButtonColor(ui->cmdRefresh, FormStyle::ShowButton);
+    FormStyle::setButtonColor(ui->cmdClose, FormStyle::CloseButton);
+
+    // No made-up figures before the first load, nor after a load that failed.
+    for (QLabel *figure : {ui->lblIncome, ui->lblExpense, ui->lblAmount, ui->lblIncomeAccounts,
+                           ui->lblIncomeCash, ui->lblExpenseAccounts, ui->lblExpenseCash})
+        figure->clear();
+
+    connect(ui->cmdRefresh, &QPushButton::clicked, this, &frmflow::cmdRefresh_Click);
+    connect(ui->cmdClose, &QPushButton::clicked, this, &frmflow::cmdClose_Click);
+}
+
+frmflow::~frmflow() = default;
+
+void frmflow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_loaded)
+        Form_Load();
+}
+
+void frmflow::Form_Load()
+{
+    m_loaded = true;
+    try {
+        Module1::GetTotals();
+    } catch (const std::exception &e) {
+        reportReadFailure(QString::fromUtf8(e.what()));
+        return;
+    }
+    GetData();
+}
+
+void frmflow::GetData()
+{
+    using Module1::TotalCredit, Module1::TotalDebit;
+    ui->lblIncome->setText(inHeaderForm(TotalCredit));
+    FormStyle::fitFontToWidth(ui->lblIncome, headerFont(), ui->lblIncome->width());
+    ui->lblExpense->setText(inHeaderForm(TotalDebit));
+    FormStyle::fitFontToWidth(ui->lblExpense, headerFont(), ui->lblExpense->width());
+    ui->lblAmount->setText(inHeaderForm(TotalCredit - TotalDebit));
+    FormStyle::setTextColor(ui->lblAmount, TotalDebit > TotalCredit ? Red : Blue);
+    constexpr int RightMargin = 4;
+    FormStyle::fitFontToWidth(ui->lblAmount, cashFont(),
+                              ui->Picture3->contentsRect().right() - RightMargin - ui->lblAmount->x());
+
+    std::shared_ptr<Recordset> income, expense;
+    try {
+        income = Module1::OpenRecordset(IncomePanel, {DividingId});
+        expense = Module1::OpenRecordset(ExpensePanel, {DividingId});
+    } catch (const std::exception &e) {
+        reportReadFailure(QString::fromUtf8(e.what()));
+        return;
+    }
+    fillPanel(*income, ui->lblIncomeAccounts, ui->lblIncomeCash);
+    fillPanel(*expense, ui->lblExpenseAccounts, ui->lblExpenseCash);
+}
+
+// Line n of the names column and line n of the amounts column belong to one account. Lines
+// that do not fit the columns' height are cut off. The amounts column widens to the left as far
+// as its widest figure needs, so a figure is never cut; a name too long for the room left of
+// its figure is shortened with "…" and shown whole in the tool tip.
+void frmflow::fillPanel(Recordset &rows, QLabel *names, QLabel *amounts)
+{
+    QStringList nameLines, amountLines;
+    for (; !rows.atEnd(); rows.moveNext()) {
+        nameLines.append(rows.text(QStringLiteral("AccName")));
+        amountLines.append(inPanelForm(Money::fromUnits(rows.number(QStringLiteral("Amount")))));
+    }
+
+    const QFontMetrics amountMetrics(amounts->font());
+    int amountsWidth = AmountsWidth;
+    for (const QString &line : std::as_const(amountLines))
+        amountsWidth = std::max(amountsWidth, amountMetrics.horizontalAdvance(line));
+    amountsWidth = std::min(amountsWidth, AmountsRight - NamesLeft);
+    amounts->setGeometry(AmountsRight - amountsWidth, ColumnsTop, amountsWidth, ColumnsHeight);
+    amounts->setText(asLines(amountLines));
+
+    const QFontMetrics nameMetrics(names->font());
+    QStringList shownNames;
+    bool shortened = false;
+    for (qsizetype i = 0; i < nameLines.size(); ++i) {
+        const int room =
+            AmountsRight - amountMetrics.horizontalAdvance(amountLines.at(i)) - ColumnGap - NamesLeft;
+        shownNames.append(
+            nameMetrics.elidedText(nameLines.at(i), Qt::ElideRight, std::clamp(room, 0, NamesWidth)));
+        shortened = shortened || shownNames.last() != nameLines.at(i);
+    }
+    names->setText(asLines(shownNames));
+    names->setToolTip(shortened ? nameLines.join(u'\n') : QString());
+}
+
+void frmflow::reportReadFailure(const QString &description)
+{
+    Platform::instance().message(
+        Platform::Icon::Exclamation, windowTitle(),
+        QStringLiteral("Could not read the figures due to the following error.\r\n") + description);
+}
+
+void frmflow::cmdRefresh_Click()
+{
+    GetData();
+}
+
+void frmflow::cmdClose_Click()
+{
+    hide();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+namespace Ui {
+class frmflow;
+}
+class QLabel;
+class Recordset;
+
+// "Total Flow of Cash": the grand totals received and spent, the cash in hand, and every income
+// and expense account of the cash book, of every user, with its total. There is one per run:
+// "&Close" hides it and the next opening shows it again as it was.
+class frmflow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The summary of the run, made on first use; the owner (the main window) holds it as a
+    // separate top-level window.
+    static frmflow &instance(QWidget *owner = nullptr);
+    // Discards the summary (between tests; the program itself never does).
+    static void destroyInstance();
+
+    ~frmflow() override;
+
+    // The load step, run by the first showing: recomputes the grand totals, then GetData.
+    void Form_Load();
+    bool isLoaded() const { return m_loaded; }
+    // Fills the header from the grand totals as they stand and re-reads both panels.
+    void GetData();
+
+    // "&Refresh Data": the panels only; the grand totals are shown as last computed.
+    void cmdRefresh_Click();
+    // "&Close": hides the window.
+    void cmdClose_Click();
+
+protected:
+    explicit frmflow(QWidget *owner = nullptr);
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void fillPanel(Recordset &rows, QLabel *names, QLabel *amounts);
+    void reportReadFailure(const QString &description);
+
+    std::unique_ptr<Ui::frmflow> ui;
+    bool m_loaded = false;
+};
