@@ -10,7 +10,9 @@
 #include "forms/frmAboutProgrammer.h"
 #include "forms/frmChangePassword.h"
 #include "forms/frmCurrency.h"
+#include "forms/frmEntry.h"
 #include "forms/frmTheme.h"
+#include "forms/frmflow.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -285,8 +287,10 @@ void frmMain::Ribbon1_ButtonClick(const QString &Key, const QString &)
     } else if (Key == QLatin1String("19")) {
         platform.openUrl(WebSite::Home);
         EndProgram();
-    } else if (Key == QLatin1String("21") || Key == QLatin1String("22") || Key == QLatin1String("23")) {
-        // The cash-flow summary and the reports.
+    } else if (Key == QLatin1String("21")) {
+        ShowForm(&frmflow::instance(), false);
+    } else if (Key == QLatin1String("22") || Key == QLatin1String("23")) {
+        // The income and expense reports.
     } else if (Key.compare(QLatin1String("100")) > 0) {
         openAccount(Key);
     }
@@ -305,6 +309,7 @@ void frmMain::openAccount(const QString &Key)
     accounts->moveFirst();
     if (!accounts->findForward(QStringLiteral("accID"), id))
         return;
+    frmEntry::openForAccount(*accounts, this);
 }
 
 void frmMain::Ribbon1_CatClick(const QString &Key, const QString &)

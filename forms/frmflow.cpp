@@ -6,10 +6,10 @@
 #include "app/Platform.h"
 #include "forms/FormStyle.h"
 #include "forms/WindowPictures.h"
+#include "forms/frmMain.h"
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <QPointer>
 #include <QShowEvent>
 #include <algorithm>
 
@@ -70,28 +70,9 @@ QString asLines(const QStringList &lines)
     return text;
 }
 
-QPointer<frmflow> &theSummary()
-{
-    static QPointer<frmflow> summary;
-    return summary;
-}
-
 } // namespace
 
-frmflow &frmflow::instance(QWidget *owner)
-{
-    QPointer<frmflow> &summary = theSummary();
-    if (!summary)
-        summary = new frmflow(owner);
-    return *summary;
-}
-
-void frmflow::destroyInstance()
-{
-    delete theSummary().data();
-}
-
-frmflow::frmflow(QWidget *owner) : QWidget(owner, Qt::Window), ui(std::make_unique<Ui::frmflow>())
+frmflow::frmflow() : QWidget(&frmMain::instance(), Qt::Window), ui(std::make_unique<Ui::frmflow>())
 {
     ui->setupUi(this);
     FormStyle::setFixedClientSize(this, 781, 549);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/OnePerRun.h"
+
 #include <QWidget>
 #include <memory>
 
@@ -12,17 +14,12 @@ class Recordset;
 // "Total Flow of Cash": the grand totals received and spent, the cash in hand, and every income
 // and expense account of the cash book, of every user, with its total. There is one per run:
 // "&Close" hides it and the next opening shows it again as it was.
-class frmflow : public QWidget
+class frmflow : public QWidget, public OnePerRun<frmflow>
 {
     Q_OBJECT
+    friend class OnePerRun<frmflow>;
 
 public:
-    // The summary of the run, made on first use; the owner (the main window) holds it as a
-    // separate top-level window.
-    static frmflow &instance(QWidget *owner = nullptr);
-    // Discards the summary (between tests; the program itself never does).
-    static void destroyInstance();
-
     ~frmflow() override;
 
     // The load step, run by the first showing: recomputes the grand totals, then GetData.
@@ -37,7 +34,7 @@ public:
     void cmdClose_Click();
 
 protected:
-    explicit frmflow(QWidget *owner = nullptr);
+    frmflow();
     void showEvent(QShowEvent *event) override;
 
 private:

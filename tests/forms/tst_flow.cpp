@@ -6,6 +6,7 @@
 #include "app/Module1.h"
 #include "app/Money.h"
 #include "forms/FormStyle.h"
+#include "forms/frmMain.h"
 #include "forms/frmflow.h"
 #include "tests/support/RecordingPlatform.h"
 #include "tests/support/TestEnvironment.h"
@@ -107,6 +108,7 @@ void FlowTest::init()
 void FlowTest::cleanup()
 {
     frmflow::destroyInstance();
+    frmMain::destroyInstance();
     platform.reset();
     env.reset();
 }

@@ -12,8 +12,10 @@
 #include "forms/frmAboutProgrammer.h"
 #include "forms/frmChangePassword.h"
 #include "forms/frmCurrency.h"
+#include "forms/frmEntry.h"
 #include "forms/frmMain.h"
 #include "forms/frmTheme.h"
+#include "forms/frmflow.h"
 #include "tests/support/RecordingPlatform.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -110,6 +112,9 @@ private slots:
     void themeChooserSwitchesAndSaves();
     void passwordButtonOpensANewDialogEachTime();
     void singleInstanceDialogs();
+    void accountButtonsOpenTheirEntryForm();
+    void accountOfTheWrongTypeOpensNothing();
+    void totalFlowOpensTheOneSummary();
     void calculatorAndWebSite();
     void exitOpensTheHomePageAndEnds();
     void closingOpensTheOrderPageAndEnds();
@@ -138,6 +143,7 @@ void MainWindowTest::init()
 
 void MainWindowTest::cleanup()
 {
+    frmflow::destroyInstance();
     frmTheme::destroyInstance();
     frmCurrency::destroyInstance();
     frmAboutProduct::destroyInstance();
@@ -317,6 +323,61 @@ void MainWindowTest::singleInstanceDialogs()
     QCOMPARE(openWindows<frmAboutProgrammer>().size(), 1);
     QCOMPARE(openWindows<frmAboutProduct>().size(), 1);
     QVERIFY(platform->messages.isEmpty());
+}
+
+void MainWindowTest::accountButtonsOpenTheirEntryForm()
+{
+    const QString file = env->createDatabase(true);
+    Database::open(file)->execute(
+        QStringLiteral("INSERT INTO tblEntries(Dated, userID, accID, Particulars, Debit, "
+                       "Credit) VALUES ('2013-08-20', 1, 101, 'X', 0, 15000000)"));
+    openMainWindow(file);
+    clickButton(QStringLiteral("101"));
+    clickButton(QStringLiteral("101"));
+    clickButton(QStringLiteral("201"));
+    const QList<frmEntry *> forms = openWindows<frmEntry>();
+    QCOMPARE(forms.size(), 3); // a new entry form for every press
+    QStringList titles;
+    for (frmEntry *form : forms)
+        titles.append(form->lblTitle()->text());
+    titles.sort();
+    QCOMPARE(titles, (QStringList{"GROCERIES Account", "SALARY Account", "SALARY Account"}));
+    frmEntry *salary = nullptr;
+    for (frmEntry *form : forms) {
+        if (form->accID == 101)
+            salary = form;
+    }
+    QVERIFY(salary);
+    QVERIFY(salary->AccType);
+    QCOMPARE(salary->lblDescription()->text(), QStringLiteral("Monthly salary from the employer"));
+    QCOMPARE(salary->lblCurrSuffix()->text(), QStringLiteral("PKR"));
+    QCOMPARE(salary->findChild<QLabel *>(QStringLiteral("lblBalance"))->text(),
+             QStringLiteral("Rs. 1,500.00"));
+    for (frmEntry *form : forms)
+        form->close();
+}
+
+void MainWindowTest::accountOfTheWrongTypeOpensNothing()
+{
+    const QString file = env->createDatabase(true);
+    // An account numbered as an expense account but typed as income: it sits among the
+    // income accounts, where the expense key never looks.
+    Database::open(file)->execute(
+        QStringLiteral("INSERT INTO tblAccounts(AccID, AccType, UserID, CatID, AccName, "
+                       "AccMenuCaption) VALUES (250, 1, 1, 51, 'ODD', 'Odd')"));
+    openMainWindow(file);
+    clickButton(QStringLiteral("250"));
+    QVERIFY(openWindows<frmEntry>().isEmpty());
+    QVERIFY(platform->messages.isEmpty());
+}
+
+void MainWindowTest::totalFlowOpensTheOneSummary()
+{
+    openMainWindow(env->createDatabase(true));
+    clickButton(QStringLiteral("21"));
+    clickButton(QStringLiteral("21"));
+    QCOMPARE(openWindows<frmflow>().size(), 1);
+    QVERIFY(frmflow::instance().isLoaded());
 }
 
 void MainWindowTest::calculatorAndWebSite()
