@@ -13,6 +13,8 @@ constexpr quint32 WindowText = 0x80000008u;
 constexpr quint32 ButtonFace = 0x8000000Fu;
 constexpr quint32 ButtonText = 0x80000012u;
 constexpr quint32 GrayText = 0x80000011u;
+constexpr quint32 InfoText = 0x80000017u;
+constexpr quint32 InfoBackground = 0x80000018u;
 
 constexpr quint32 rgb(int red, int green, int blue)
 {
@@ -27,5 +29,9 @@ constexpr bool isSystem(quint32 value)
 QColor toColor(quint32 value);
 // The stored form of a plain colour.
 quint32 fromColor(const QColor &color);
+
+// Mixes two colours per channel, weight/255 of the first and the rest of the second:
+// nearest((255 - weight) * b / 255 + weight * a / 255), halves to even.
+QColor blend(const QColor &first, const QColor &second, int weight);
 
 } // namespace OleColor

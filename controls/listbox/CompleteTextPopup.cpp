@@ -1,6 +1,6 @@
 #include "controls/listbox/CompleteTextPopup.h"
 
-#include "controls/listbox/ListColors.h"
+#include "controls/OleColor.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -80,7 +80,7 @@ void CompleteTextPopup::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QRect frame = rect();
-    painter.fillRect(frame, ListColors::toQColor(ListColors::InfoBackground));
+    painter.fillRect(frame, OleColor::toColor(OleColor::InfoBackground));
     painter.setPen(QColor(Qt::black));
     painter.drawRect(frame.adjusted(0, 0, -1, -1));
     const QRect textArea(QPoint(5, m_textTop), QPoint(frame.width() - 2, frame.height() - 2));

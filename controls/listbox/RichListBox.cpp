@@ -1,9 +1,9 @@
 #include "controls/listbox/RichListBox.h"
 
+#include "controls/OleColor.h"
 #include "controls/PropertyBag.h"
 #include "controls/listbox/CompleteTextPopup.h"
 #include "controls/listbox/KeyCodes.h"
-#include "controls/listbox/ListColors.h"
 #include "controls/listbox/ListErrors.h"
 #include "controls/listbox/ListGradient.h"
 #include "controls/listbox/ListImageSource.h"
@@ -770,7 +770,7 @@ void RichListBox::applyFrame()
 void RichListBox::applyBackColor()
 {
     QPalette palette = viewport()->palette();
-    const QColor back = ListColors::toQColor(m_props.backColor);
+    const QColor back = OleColor::toColor(m_props.backColor);
     palette.setColor(QPalette::Base, back);
     palette.setColor(QPalette::Window, back);
     viewport()->setPalette(palette);
@@ -934,7 +934,7 @@ int RichListBox::checkItemDepth(QString &text, int &shift, int top, QPainter *pa
     const int rowHeight = m_props.rowHeight;
     const bool drawing = top != -1 && painter;
     if (drawing)
-        painter->setPen(ListColors::toQColor(ListColors::GrayText));
+        painter->setPen(OleColor::toColor(OleColor::GrayText));
     int depth = 0;
     for (qsizetype at = text.indexOf(TreeSeparator); at >= 0; at = text.indexOf(TreeSeparator, at + 1)) {
         if (drawing) {
@@ -959,8 +959,8 @@ const QImage &RichListBox::backgroundGradient()
     const QRect area(0, 0, clientWidth(), clientHeight());
     if (!m_backgroundGradientValid || m_backgroundGradient.size() != area.size()) {
         m_backgroundGradient =
-            ListGradient::paint(area, ListColors::toQColor(m_props.backGradientCol),
-                                ListColors::toQColor(m_props.backColor), m_props.backGradient);
+            ListGradient::paint(area, OleColor::toColor(m_props.backGradientCol),
+                                OleColor::toColor(m_props.backColor), m_props.backGradient);
         m_backgroundGradientValid = true;
     }
     return m_backgroundGradient;
@@ -970,9 +970,8 @@ const QImage &RichListBox::selectionGradient(const QRect &area)
 {
     const QRect key(area.x() & 1, area.y() & 1, area.width(), area.height());
     if (!m_selectionGradientValid || key != m_selectionGradientKey) {
-        m_selectionGradient =
-            ListGradient::paint(area, ListColors::toQColor(m_props.selGradientCol),
-                                ListColors::toQColor(m_props.selColor), m_props.selGradient);
+        m_selectionGradient = ListGradient::paint(area, OleColor::toColor(m_props.selGradientCol),
+                                                  OleColor::toColor(m_props.selColor), m_props.selGradient);
         m_selectionGradientKey = key;
         m_selectionGradientValid = true;
     }
@@ -984,20 +983,20 @@ void RichListBox::paintEvent(QPaintEvent *event)
     QPainter painter(viewport());
     const QRect damaged = event->rect();
     painter.setClipRect(damaged);
-    painter.fillRect(damaged, ListColors::toQColor(m_props.backColor));
+    painter.fillRect(damaged, OleColor::toColor(m_props.backColor));
     if (!m_props.picture.isNull())
         painter.drawPixmap(0, 0, m_props.picture);
     if (m_props.backGradient != ListGradient::None)
         painter.drawImage(damaged.topLeft(), backgroundGradient(), damaged);
 
-    const QColor selColor = ListColors::toQColor(m_props.selColor);
+    const QColor selColor = OleColor::toColor(m_props.selColor);
     QColor outline = selColor;
     QColor currentFill = selColor;
     QColor otherFill = selColor;
     if (m_props.selectionStyle == 1) {
-        outline = ListColors::blend(selColor, Qt::black, 250);
-        currentFill = ListColors::blend(selColor, Qt::white, m_hasFocus ? 150 : 75);
-        otherFill = ListColors::blend(selColor, Qt::white, m_hasFocus ? 100 : 75);
+        outline = OleColor::blend(selColor, Qt::black, 250);
+        currentFill = OleColor::blend(selColor, Qt::white, m_hasFocus ? 150 : 75);
+        otherFill = OleColor::blend(selColor, Qt::white, m_hasFocus ? 100 : 75);
     }
 
     m_activePainter = &painter;
@@ -1017,7 +1016,7 @@ void RichListBox::paintEvent(QPaintEvent *event)
     m_activePainter = nullptr;
     if (m_props.gridLines) {
         const int y = lastRowTop >= 0 ? lastRowTop + m_props.rowHeight : m_props.rowHeight;
-        painter.setPen(ListColors::toQColor(m_props.gridColor));
+        painter.setPen(OleColor::toColor(m_props.gridColor));
         painter.drawLine(0, y, clientWidth() - 1, y);
     }
 }
@@ -1044,9 +1043,9 @@ void RichListBox::paintRow(QPainter &painter, int index, int row, const QColor &
     if (!selected) {
         if (tree && m_props.iconFocus) {
             drawBox(painter, edgeRect(horzOffset + 1, y + 1, nearest(horzOffset + pitch), rowBottom),
-                    ListColors::toQColor(ListColors::GrayText), ListColors::toQColor(m_props.backColor));
+                    OleColor::toColor(OleColor::GrayText), OleColor::toColor(m_props.backColor));
         }
-        textColor = ListColors::toQColor(m_props.foreColor);
+        textColor = OleColor::toColor(m_props.foreColor);
     } else {
         const int x0 = m_props.fullRowSelect ? horzOffset : horzOffset + m_iconColumnWidth;
         if (m_props.selGradient != ListGradient::None) {
@@ -1061,7 +1060,7 @@ void RichListBox::paintRow(QPainter &painter, int index, int row, const QColor &
             drawFocusFrame(painter, edgeRect(horzOffset + 1, y + 1, nearest(horzOffset + pitch), rowBottom),
                            Qt::black);
         }
-        textColor = ListColors::toQColor(m_props.selForeColor);
+        textColor = OleColor::toColor(m_props.selForeColor);
     }
 
     painter.setFont(rowFont(bold));
@@ -1078,7 +1077,7 @@ void RichListBox::paintRow(QPainter &painter, int index, int row, const QColor &
         drawItemIcon(painter, icon, horzOffset + 2, y + 2, cell, cell);
     }
     if (m_props.gridLines) {
-        painter.setPen(ListColors::toQColor(m_props.gridColor));
+        painter.setPen(OleColor::toColor(m_props.gridColor));
         painter.drawLine(0, y, width - 1, y);
     }
     if (index == m_listIndex && m_props.focusRectangle) {

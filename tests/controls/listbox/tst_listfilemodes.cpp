@@ -2,7 +2,7 @@
 // entries, the drive tree with expand and collapse, drive labels and the icon cache.
 #include "ListFixture.h"
 
-#include "controls/listbox/ListColors.h"
+#include "controls/OleColor.h"
 #include "controls/listbox/ListFileSystem.h"
 
 #include "tests/support/TestEnvironment.h"
@@ -358,7 +358,7 @@ void ListFileModesTest::treeRowsAreIndentedWithGuides()
     const int row = rootRow + 1 - list->verticalScrollBar()->value();
     const int depth = int(list->List(rootRow + 1).count(ListFileSystem::TreeSeparator));
     const QImage image = f.grabClient();
-    const QColor grey = ListColors::toQColor(ListColors::GrayText);
+    const QColor grey = OleColor::toColor(OleColor::GrayText);
     const double pitch = double(list->viewport()->height()) / list->RowsPerPage();
     const int y = qRound(row * pitch);
     // A vertical guide in the middle of each level, a stub from the last guide to the text.

@@ -2,7 +2,7 @@
 // frames, the horizontal range; checked on pixels of the grabbed client area.
 #include "ListFixture.h"
 
-#include "controls/listbox/ListColors.h"
+#include "controls/OleColor.h"
 #include "controls/listbox/ListGradient.h"
 #include "controls/listbox/ListImageSource.h"
 
@@ -87,19 +87,17 @@ void ListPaintingTest::blendWeighsFirstColour()
     QFETCH(QColor, second);
     QFETCH(int, weight);
     QFETCH(QColor, expected);
-    QCOMPARE(ListColors::blend(first, second, weight), expected);
+    QCOMPARE(OleColor::blend(first, second, weight), expected);
 }
 
 void ListPaintingTest::systemColoursComeFromPalette()
 {
     const QPalette palette = QGuiApplication::palette();
-    QCOMPARE(ListColors::toQColor(ListColors::ButtonText),
-             palette.color(QPalette::Active, QPalette::ButtonText));
-    QCOMPARE(ListColors::toQColor(ListColors::ButtonFace), palette.color(QPalette::Active, QPalette::Button));
-    QCOMPARE(ListColors::toQColor(ListColors::WindowBackground),
-             palette.color(QPalette::Active, QPalette::Base));
-    QCOMPARE(ListColors::toQColor(0xFF8C1A), QColor(26, 140, 255));
-    QCOMPARE(ListColors::rgb(26, 140, 255), 0xFF8C1Au);
+    QCOMPARE(OleColor::toColor(OleColor::ButtonText), palette.color(QPalette::Active, QPalette::ButtonText));
+    QCOMPARE(OleColor::toColor(OleColor::ButtonFace), palette.color(QPalette::Active, QPalette::Button));
+    QCOMPARE(OleColor::toColor(OleColor::WindowBackground), palette.color(QPalette::Active, QPalette::Base));
+    QCOMPARE(OleColor::toColor(0xFF8C1A), QColor(26, 140, 255));
+    QCOMPARE(OleColor::rgb(26, 140, 255), 0xFF8C1Au);
 }
 
 void ListPaintingTest::linearRamps_data()
@@ -167,7 +165,7 @@ void ListPaintingTest::rowsAreStretchedToFillClient()
     ListFixture f(QSize(120, 100), 32);
     RichListBox *list = f.list;
     list->setGridLines(true);
-    list->setGridColor(ListColors::rgb(255, 0, 0));
+    list->setGridColor(OleColor::rgb(255, 0, 0));
     f.addItems(6);
     QCOMPARE(list->RowsPerPage(), 3);
     const QImage image = f.grabClient();
@@ -183,7 +181,7 @@ void ListPaintingTest::rowsAreStretchedToFillClient()
 
     ListFixture few(QSize(120, 100), 32);
     few.list->setGridLines(true);
-    few.list->setGridColor(ListColors::rgb(255, 0, 0));
+    few.list->setGridColor(OleColor::rgb(255, 0, 0));
     few.addItems(1);
     const QImage one = few.grabClient();
     QCOMPARE(pixel(one, 60, 0), red);
@@ -225,7 +223,7 @@ void ListPaintingTest::plainSelectionStyleUsesSelColour()
     ListFixture f(QSize(120, 100), 25);
     RichListBox *list = f.list;
     list->setSelectionStyle(0);
-    list->setSelColor(ListColors::rgb(10, 20, 30));
+    list->setSelColor(OleColor::rgb(10, 20, 30));
     f.addItems(3, QString());
     list->setListIndex(1);
     const QImage image = f.grabClient();
@@ -238,8 +236,8 @@ void ListPaintingTest::backgroundGradientCoversClient()
 {
     ListFixture f(QSize(100, 60), 25);
     RichListBox *list = f.list;
-    list->setBackColor(ListColors::rgb(0, 0, 255));
-    list->setBackGradientCol(ListColors::rgb(255, 0, 0));
+    list->setBackColor(OleColor::rgb(0, 0, 255));
+    list->setBackGradientCol(OleColor::rgb(255, 0, 0));
     list->setBackGradient(ListGradient::Vertical);
     QImage image = f.grabClient();
     QCOMPARE(pixel(image, 50, 0), QColor(255, 0, 0));
@@ -256,8 +254,8 @@ void ListPaintingTest::selectionGradientFillsRow()
 {
     ListFixture f(QSize(101, 100), 25);
     RichListBox *list = f.list;
-    list->setSelGradientCol(ListColors::rgb(0, 255, 0));
-    list->setSelColor(ListColors::rgb(0, 0, 255));
+    list->setSelGradientCol(OleColor::rgb(0, 255, 0));
+    list->setSelColor(OleColor::rgb(0, 0, 255));
     list->setSelGradient(ListGradient::Horizontal);
     list->setFullRowSelect(true);
     f.addItems(2, QString());
@@ -340,7 +338,7 @@ void ListPaintingTest::missingPictureLeavesRowWithoutIcon()
     list->setImageList(&pictures);
     list->setShowIcon(true);
     list->setGridLines(true);
-    list->setGridColor(ListColors::rgb(0, 0, 255));
+    list->setGridColor(OleColor::rgb(0, 0, 255));
     list->AddItem("missing", -1, 5);
     list->AddItem("red", -1, 0);
     list->Refresh();
@@ -424,15 +422,15 @@ void ListPaintingTest::screenshots()
     RichListBox *list = report.list;
     list->setBorderStyle(512);
     list->setFont(testFont(12));
-    list->setBackColor(ListColors::rgb(128, 255, 128));
-    list->setSelColor(ListColors::rgb(192, 64, 0));
+    list->setBackColor(OleColor::rgb(128, 255, 128));
+    list->setSelColor(OleColor::rgb(192, 64, 0));
     list->setFullRowSelect(true);
     list->setGridLines(true);
-    list->setGridColor(ListColors::rgb(255, 128, 0));
+    list->setGridColor(OleColor::rgb(255, 128, 0));
     list->setBackGradient(5);
-    list->setBackGradientCol(ListColors::rgb(255, 128, 0));
+    list->setBackGradientCol(OleColor::rgb(255, 128, 0));
     list->setSelGradient(5);
-    list->setSelGradientCol(ListColors::rgb(0, 255, 0));
+    list->setSelGradientCol(OleColor::rgb(0, 255, 0));
     list->setRowHeight(32);
     const QStringList accounts{"101 - SALARY", "102 - RENT RECEIVED", "103 - INTEREST", "104 - DIVIDENDS",
                                "105 - CONSULTING FEES AND OTHER PROFESSIONAL INCOME"};
