@@ -47,4 +47,8 @@ private:
     std::int64_t m_units = 0;
 };
 
+// The largest amount one entry may hold. Far beyond any household's cash, it keeps the
+// ledger's running totals millions of entries away from the limit of their 64-bit sums.
+inline constexpr Money MaxEntryAmount = Money::fromWhole(1'000'000'000'000);
+
 Q_DECLARE_METATYPE(Money)

@@ -165,9 +165,11 @@ bool frmEntry::ValidateDate()
 bool frmEntry::ValidateAmount()
 {
     const std::optional<Money> amount = Money::parseTyped(ui->txtAmount->text());
-    if (!amount) {
-        Platform::instance().message(Platform::Icon::Exclamation, QStringLiteral("Invalid Input Data"),
-                                     QStringLiteral("The value is too large to be recorded."));
+    if (!amount || *amount > MaxEntryAmount) {
+        Platform::instance().message(
+            Platform::Icon::Exclamation, QStringLiteral("Invalid Input Data"),
+            QStringLiteral("The value is too large to be recorded: the largest amount is %1.")
+                .arg(MaxEntryAmount.toDisplayString()));
         return false;
     }
     if (amount->isZero()) {

@@ -489,7 +489,8 @@ void EntryTest::checksRunInOrder_data()
     const QString date = QStringLiteral("Error Input Data: Please Enter a valid date.");
     const QString zero = QStringLiteral("Invalid Input Data: The value must be greater than zero.");
     const QString negative = QStringLiteral("Invlid Input: The value must be positive.");
-    const QString tooLarge = QStringLiteral("Invalid Input Data: The value is too large to be recorded.");
+    const QString tooLarge = QStringLiteral("Invalid Input Data: The value is too large to be recorded: the "
+                                            "largest amount is 1,000,000,000,000.00.");
     const QString particulars = QStringLiteral(
         "Invlid Input Data: You must provide description or particulars for entries to be saved.");
 
@@ -505,9 +506,12 @@ void EntryTest::checksRunInOrder_data()
     QTest::newRow("negative amount") << "20-Aug-2013"
                                      << "-5"
                                      << "RENT" << QStringList{negative} << "cmdAdd";
-    QTest::newRow("amount too large") << "20-Aug-2013"
-                                      << "99999999999999999999"
-                                      << "RENT" << QStringList{tooLarge} << "cmdAdd";
+    QTest::newRow("amount too large to hold") << "20-Aug-2013"
+                                              << "99999999999999999999"
+                                              << "RENT" << QStringList{tooLarge} << "cmdAdd";
+    QTest::newRow("amount above the largest") << "20-Aug-2013"
+                                              << "1000000000000.01"
+                                              << "RENT" << QStringList{tooLarge} << "cmdAdd";
     QTest::newRow("particulars of spaces") << "20-Aug-2013"
                                            << "100"
                                            << "   " << QStringList{particulars} << "txtDescription";
