@@ -5,22 +5,33 @@
 #include <QMessageBox>
 #include <QProcess>
 
+#include <QPointer>
+
 #include <cstdio>
 #include <unistd.h>
 
+QMessageBox *DesktopPlatform::makeMessageBox(Icon icon, const QString &title, const QString &text,
+                                             QWidget *parent)
+{
+    auto *box = new QMessageBox(parent);
+    switch (icon) {
+    case Icon::None: box->setIcon(QMessageBox::NoIcon); break;
+    case Icon::Information: box->setIcon(QMessageBox::Information); break;
+    case Icon::Exclamation: box->setIcon(QMessageBox::Warning); break;
+    case Icon::Critical: box->setIcon(QMessageBox::Critical); break;
+    }
+    box->setWindowTitle(title.isEmpty() ? ApplicationTitle : title);
+    box->setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    box->setStandardButtons(QMessageBox::Ok);
+    return box;
+}
+
 void DesktopPlatform::message(Icon icon, const QString &title, const QString &text)
 {
-    QMessageBox box(QApplication::activeWindow());
-    switch (icon) {
-    case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case Icon::Information: box.setIcon(QMessageBox::Information); break;
-    case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
-    }
-    box.setWindowTitle(title.isEmpty() ? ApplicationTitle : title);
-    box.setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
+    // Guarded: the window the box stands over may go while the box is up.
+    QPointer<QMessageBox> box = makeMessageBox(icon, title, text, QApplication::activeWindow());
+    box->exec();
+    delete box.data();
 }
 
 void DesktopPlatform::openUrl(const QUrl &url)

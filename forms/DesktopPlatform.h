@@ -2,6 +2,9 @@
 
 #include "app/Platform.h"
 
+class QMessageBox;
+class QWidget;
+
 // The real desktop: Qt message boxes, the default browser, QProcess.
 class DesktopPlatform : public Platform
 {
@@ -10,4 +13,8 @@ public:
     void openUrl(const QUrl &url) override;
     bool startProgram(const QString &program) override;
     [[noreturn]] void endProgram() override;
+
+    // The program's message box: the icon, the title (the program's when none is given), the
+    // text and one OK button. The caller runs it.
+    static QMessageBox *makeMessageBox(Icon icon, const QString &title, const QString &text, QWidget *parent);
 };
