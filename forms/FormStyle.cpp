@@ -1,5 +1,7 @@
 #include "forms/FormStyle.h"
 
+#include "forms/WindowPictures.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
@@ -7,16 +9,37 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QStyleFactory>
 #include <algorithm>
 #include <cmath>
 
 namespace FormStyle {
+namespace {
+
+// Qt's Fusion look, with the classic desktop's habits: a password shows its characters as
+// "*", and a message box's OK button carries no picture.
+class ProgramStyle : public QProxyStyle
+{
+public:
+    ProgramStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
 
 void applyApplicationStyle()
 {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new ProgramStyle);
     // The windows name the classic desktop faces; these are the metric-compatible or closest
     // faces the program installs.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
@@ -30,6 +53,7 @@ void applyApplicationStyle()
     QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans")});
     QFont::insertSubstitutions(QStringLiteral("Times New Roman"), {QStringLiteral("Liberation Serif")});
     QApplication::setFont(font(QStringLiteral("MS Sans Serif"), 8.25));
+    QApplication::setWindowIcon(QIcon(WindowPictures::ApplicationIcon));
 }
 
 QFont font(const QString &family, double pointSize, bool bold, bool underline)
@@ -96,36 +120,6 @@ void centre(QWidget *window)
     frame.moveCenter(area.center());
     window->move(frame.topLeft());
 }
-
-} // namespace FormStyle
-
-#include <QProxyStyle>
-
-namespace FormStyle {
-namespace {
-class PasswordStarStyle : public QProxyStyle
-{
-public:
-    PasswordStarStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returnData) const override
-    {
-        if (hint == SH_LineEdit_PasswordCharacter)
-            return '*';
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-} // namespace
-
-void usePasswordStars(QLineEdit *box)
-{
-    static PasswordStarStyle *style = new PasswordStarStyle;
-    box->setStyle(style);
-}
-
-} // namespace FormStyle
-
-namespace FormStyle {
 
 void fitFontToWidth(QLabel *label, const QFont &font, int width)
 {

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QAbstractButton;
+class QLabel;
 class QLineEdit;
 class QWidget;
 
@@ -35,6 +36,9 @@ void setFont(QWidget *widget, const QString &family, double pointSize, bool bold
 void setFocusLook(QLineEdit *box, bool focused);
 // Gives a command button its role colour.
 void setButtonColor(QAbstractButton *button, const QColor &color);
+// Gives the label the font, made just small enough for its text to fit the width, so that a
+// figure too long for its box shows whole instead of being cut off.
+void fitFontToWidth(QLabel *label, const QFont &font, int width);
 // Sets the colour of a label's text.
 void setTextColor(QWidget *label, const QColor &color);
 
@@ -49,15 +53,3 @@ void centre(QWidget *window);
 
 } // namespace FormStyle
 
-namespace FormStyle {
-// Every typed character of a password box shows as "*".
-void usePasswordStars(QLineEdit *box);
-} // namespace FormStyle
-
-class QLabel;
-
-namespace FormStyle {
-// Gives the label the font, made just small enough for its text to fit the width, so that a
-// figure too long for its box shows whole instead of being cut off.
-void fitFontToWidth(QLabel *label, const QFont &font, int width);
-} // namespace FormStyle

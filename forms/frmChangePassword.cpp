@@ -31,10 +31,8 @@ frmChangePassword::frmChangePassword(QWidget *owner)
     FormStyle::setButtonColor(ui->cmdCancel, FormStyle::CloseButton);
 
     auto *focus = new TextBoxFocus(this);
-    for (QLineEdit *box : {ui->txtOldPassword, ui->txtNewPassword, ui->txtConfirmPassword}) {
-        FormStyle::usePasswordStars(box);
+    for (QLineEdit *box : {ui->txtOldPassword, ui->txtNewPassword, ui->txtConfirmPassword})
         focus->watch(box);
-    }
     focus->onKeyPress([this](QLineEdit *box, QKeyEvent *key) {
         if (box == ui->txtOldPassword)
             txtOldPassword_KeyPress(key->key());

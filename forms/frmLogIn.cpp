@@ -29,7 +29,6 @@ frmLogIn::frmLogIn(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::f
     for (QWidget *w : {static_cast<QWidget *>(ui->Label1), static_cast<QWidget *>(ui->Label2),
                        static_cast<QWidget *>(ui->cmdLogIN), static_cast<QWidget *>(ui->cmdClose)})
         FormStyle::setFont(w, QStringLiteral("MS Sans Serif"), 8.25, true);
-    FormStyle::usePasswordStars(ui->txtPassword);
     auto *focus = new TextBoxFocus(this);
     focus->watch(ui->txtUserName);
     focus->watch(ui->txtPassword);

@@ -1,0 +1,232 @@
+// tillwise-tour: walks the real program through every window and saves each one as a PNG, in
+// every theme where the theme shows. Run it under a (virtual) X server, as scripts/screenshots
+// does: tillwise-tour --database FILE --out FOLDER
+
+#include "app/Module1.h"
+#include "controls/ribbon/Ribbon.h"
+#include "forms/DesktopPlatform.h"
+#include "forms/FormRoutines.h"
+#include "forms/FormStyle.h"
+#include "forms/Main.h"
+#include "forms/frmAboutProduct.h"
+#include "forms/frmAboutProgrammer.h"
+#include "forms/frmChangePassword.h"
+#include "forms/frmCurrency.h"
+#include "forms/frmEntry.h"
+#include "forms/frmMain.h"
+#include "forms/frmTheme.h"
+#include "forms/frmflow.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+QDir outputFolder;
+int pictureCount = 0;
+
+void save(QWidget *window, const QString &name)
+{
+    QApplication::processEvents();
+    const QString file = outputFolder.filePath(
+        QStringLiteral("%1-%2.png").arg(++pictureCount, 2, 10, QLatin1Char('0')).arg(name));
+    if (!window->grab().save(file))
+        std::fprintf(stderr, "tillwise-tour: could not write %s\n", qPrintable(file));
+    else
+        std::printf("%s\n", qPrintable(file));
+}
+
+// Message boxes look as the program shows them; the tour photographs and closes them.
+class TourPlatform : public Platform
+{
+public:
+    QString nextMessageName;
+
+    void message(Icon icon, const QString &title, const QString &text) override
+    {
+        QMessageBox *box = DesktopPlatform::makeMessageBox(icon, title, text, QApplication::activeWindow());
+        box->show();
+        if (!nextMessageName.isEmpty())
+            save(box, nextMessageName);
+        nextMessageName.clear();
+        delete box;
+    }
+    void openUrl(const QUrl &url) override { std::printf("(opens %s)\n", qPrintable(url.toString())); }
+    bool startProgram(const QString &program) override
+    {
+        std::printf("(starts %s)\n", qPrintable(program));
+        return true;
+    }
+    void endProgram() override { QCoreApplication::exit(0); }
+};
+
+Ribbon &ribbon()
+{
+    return *frmMain::instance().ribbon();
+}
+
+void click(QWidget *widget, const QPoint &at)
+{
+    QTest::mouseMove(widget, at);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+}
+
+void clickTab(const QString &key)
+{
+    click(&ribbon(), ribbon().tabRect(key).center());
+}
+
+void clickButton(const QString &tab, const QString &key)
+{
+    clickTab(tab);
+    click(&ribbon(), ribbon().buttonRect(key).center());
+}
+
+template <typename Window>
+Window *newestWindow()
+{
+    Window *found = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<Window *>(w); window && window->isVisible())
+            found = window;
+    }
+    return found;
+}
+
+void signInWhenAsked(TourPlatform &platform)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, &platform] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        timer->deleteLater();
+        timer->stop();
+        save(dialog, QStringLiteral("log-in"));
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("txtUserName"));
+        auto *password = dialog->findChild<QLineEdit *>(QStringLiteral("txtPassword"));
+        auto *logIn = dialog->findChild<QPushButton *>(QStringLiteral("cmdLogIN"));
+        name->setText(QStringLiteral("qorel"));
+        password->setText(QStringLiteral("wrong"));
+        platform.nextMessageName = QStringLiteral("message-invalid-log-in");
+        logIn->click();
+        password->setText(QStringLiteral("qorel"));
+        logIn->click();
+    });
+    timer->start(20);
+}
+
+void tour(TourPlatform &platform)
+{
+    signInWhenAsked(platform);
+    Main();
+    frmMain &main = frmMain::instance();
+    if (!main.isVisible()) {
+        std::fputs("tillwise-tour: the main window did not open\n", stderr);
+        QCoreApplication::exit(1);
+        return;
+    }
+    main.resize(1180, 640);
+
+    const QStringList themeNames{QStringLiteral("blue"), QStringLiteral("silver"), QStringLiteral("black")};
+    const QStringList tabNames{QStringLiteral("home"), QStringLiteral("income"), QStringLiteral("expense"),
+                               QStringLiteral("review")};
+    for (int theme = 1; theme <= 3; ++theme) {
+        main.setTheme(theme);
+        for (int tab = 1; tab <= 4; ++tab) {
+            clickTab(QString::number(tab));
+            save(&main, QStringLiteral("main-window-%1-%2").arg(tabNames[tab - 1], themeNames[theme - 1]));
+        }
+        // A hovered button and category.
+        clickTab(QStringLiteral("1"));
+        QTest::mouseMove(&ribbon(), ribbon().buttonRect(QStringLiteral("15")).center());
+        save(&main, QStringLiteral("main-window-hover-%1").arg(themeNames[theme - 1]));
+    }
+    main.setTheme(1);
+
+    click(&ribbon(), ribbon().launcherRect(QStringLiteral("12")).center());
+    save(&frmTheme::instance(), QStringLiteral("themes"));
+    frmTheme::instance().hide();
+
+    clickButton(QStringLiteral("1"), QStringLiteral("11"));
+    save(newestWindow<frmChangePassword>(), QStringLiteral("change-password"));
+    newestWindow<frmChangePassword>()->close();
+
+    clickButton(QStringLiteral("1"), QStringLiteral("15"));
+    save(&frmCurrency::instance(), QStringLiteral("currency"));
+    frmCurrency::instance().hide();
+
+    clickButton(QStringLiteral("1"), QStringLiteral("17"));
+    save(&frmAboutProduct::instance(), QStringLiteral("about-product"));
+    frmAboutProduct::instance().hide();
+
+    clickButton(QStringLiteral("1"), QStringLiteral("16"));
+    save(&frmAboutProgrammer::instance(), QStringLiteral("about-programmer"));
+    frmAboutProgrammer::instance().hide();
+
+    // An income account: a posting, its success message, and the list of entries.
+    clickButton(QStringLiteral("2"), QStringLiteral("101"));
+    frmEntry *income = newestWindow<frmEntry>();
+    save(income, QStringLiteral("entry-form-income"));
+    income->findChild<QLineEdit *>(QStringLiteral("txtAmount"))->setText(QStringLiteral("1,500.00"));
+    income->findChild<QLineEdit *>(QStringLiteral("txtDescription"))->setText(QStringLiteral("OVERTIME"));
+    platform.nextMessageName = QStringLiteral("message-entry-added");
+    income->cmdAdd_Click();
+    income->cmdShow_Click();
+    save(income, QStringLiteral("entry-form-income-entries"));
+    income->close();
+
+    clickButton(QStringLiteral("3"), QStringLiteral("201"));
+    frmEntry *expense = newestWindow<frmEntry>();
+    platform.nextMessageName = QStringLiteral("message-checks");
+    expense->findChild<QLineEdit *>(QStringLiteral("txtAmount"))->clear();
+    expense->cmdAdd_Click();
+    save(expense, QStringLiteral("entry-form-expense"));
+    expense->close();
+
+    clickButton(QStringLiteral("4"), QStringLiteral("21"));
+    save(&frmflow::instance(), QStringLiteral("cash-flow"));
+    frmflow::instance().hide();
+
+    QCoreApplication::exit(0);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillory Tillwise"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    QCommandLineParser options;
+    options.addHelpOption();
+    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("The demo database."),
+                                      QStringLiteral("FILE"));
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The folder for the pictures."),
+                                 QStringLiteral("FOLDER"));
+    options.addOption(database);
+    options.addOption(out);
+    options.process(application);
+    if (!options.isSet(database) || !options.isSet(out)) {
+        std::fputs("usage: tillwise-tour --database FILE --out FOLDER\n", stderr);
+        return 2;
+    }
+    QDir().mkpath(options.value(out));
+    outputFolder = QDir(options.value(out));
+    Module1::SetDatabasePath(options.value(database));
+
+    TourPlatform platform;
+    Platform::install(&platform);
+    FormStyle::applyApplicationStyle();
+    QTimer::singleShot(0, [&platform] { tour(platform); });
+    const int result = QApplication::exec();
+    frmMain::destroyInstance();
+    return result;
+}
