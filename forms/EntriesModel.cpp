@@ -10,6 +10,21 @@
 #include <QTreeView>
 #include <algorithm>
 
+namespace {
+// The rows of a recordset, read when its query ran.
+class RecordsetRows : public EntryRows
+{
+public:
+    explicit RecordsetRows(std::shared_ptr<const Recordset> rows) : m_rows(std::move(rows)) {}
+    int recordCount() const override { return m_rows->recordCount(); }
+    int columnIndex(const QString &name) const override { return m_rows->columnIndex(name); }
+    QVariant value(int row, int column) const override { return m_rows->value(row, column); }
+
+private:
+    std::shared_ptr<const Recordset> m_rows;
+};
+} // namespace
+
 EntriesModel::EntriesModel(QList<Column> columns, QObject *parent)
     : QAbstractTableModel(parent), m_columns(std::move(columns))
 {}
@@ -36,6 +51,11 @@ QList<EntriesModel::Column> EntriesModel::reportColumns(bool income)
 }
 
 void EntriesModel::setRecordset(std::shared_ptr<const Recordset> rows)
+{
+    setRows(rows ? std::make_shared<RecordsetRows>(std::move(rows)) : nullptr);
+}
+
+void EntriesModel::setRows(std::shared_ptr<const EntryRows> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
@@ -82,7 +102,7 @@ QString EntriesModel::cellText(int row, int column) const
     const int source = m_sourceColumns.at(column);
     if (source < 0)
         return QString();
-    const QVariant &value = m_rows->value(row, source);
+    const QVariant value = m_rows->value(row, source);
     switch (m_columns.at(column).format) {
     case Format::ShortDate: return value.isNull() ? QString() : DateText::storedToShortText(value.toString());
     case Format::Text: return value.isNull() ? QString() : value.toString();

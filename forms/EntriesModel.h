@@ -8,6 +8,19 @@
 class QTreeView;
 class Recordset;
 
+// Where the lines of an entries list come from: rows that can be counted and read cell by cell,
+// whether they were read all at once (a recordset) or are read a page at a time.
+class EntryRows
+{
+public:
+    virtual ~EntryRows() = default;
+    virtual int recordCount() const = 0;
+    // The column's position, compared without regard to case; -1 when there is none.
+    virtual int columnIndex(const QString &name) const = 0;
+    // A cell; a null QVariant for a Null value.
+    virtual QVariant value(int row, int column) const = 0;
+};
+
 // Ledger rows as the lines of a report-style list: one line per row of a recordset, with the
 // columns the window asks for. Cells are formatted only when the view asks for them, so an
 // account with a hundred thousand entries costs no more to show than the lines on screen.
@@ -45,6 +58,8 @@ public:
 
     // Shows the rows of the recordset, from its first row on, in the order it holds them.
     void setRecordset(std::shared_ptr<const Recordset> rows);
+    // Shows the given rows, in their order.
+    void setRows(std::shared_ptr<const EntryRows> rows);
     // Empties the list.
     void clear();
     // A line shown instead of the rows when a recordset without rows is set: the text in the
@@ -61,7 +76,7 @@ private:
     QString cellText(int row, int column) const;
 
     QList<Column> m_columns;
-    std::shared_ptr<const Recordset> m_rows;
+    std::shared_ptr<const EntryRows> m_rows;
     QList<int> m_sourceColumns; // the recordset's column of each list column, -1 when missing
     int m_emptyLineColumn = 0;
     QString m_emptyLineText;

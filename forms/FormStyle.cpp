@@ -83,6 +83,9 @@ void setButtonColor(QAbstractButton *button, const QColor &color)
     QPalette palette = button->palette();
     palette.setColor(QPalette::Button, color);
     palette.setColor(QPalette::ButtonText, Qt::black);
+    // A button that cannot be pressed says so with greyed text.
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText,
+                     QApplication::palette().color(QPalette::Disabled, QPalette::ButtonText));
     button->setPalette(palette);
 }
 

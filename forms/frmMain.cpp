@@ -11,6 +11,7 @@
 #include "forms/frmChangePassword.h"
 #include "forms/frmCurrency.h"
 #include "forms/frmEntry.h"
+#include "forms/frmReport.h"
 #include "forms/frmTheme.h"
 #include "forms/frmflow.h"
 
@@ -289,8 +290,10 @@ void frmMain::Ribbon1_ButtonClick(const QString &Key, const QString &)
         EndProgram();
     } else if (Key == QLatin1String("21")) {
         ShowForm(&frmflow::instance(), false);
-    } else if (Key == QLatin1String("22") || Key == QLatin1String("23")) {
-        // The income and expense reports.
+    } else if (Key == QLatin1String("22")) {
+        ShowForm(&frmIncome::instance(), false);
+    } else if (Key == QLatin1String("23")) {
+        ShowForm(&frmExpense::instance(), false);
     } else if (Key.compare(QLatin1String("100")) > 0) {
         openAccount(Key);
     }

@@ -1,13 +1,16 @@
-// The entry form and the cash-flow summary on ledgers of growing size. Run with
-// scripts/bench bench_forms.
+// The entry form, the cash-flow summary and the income and expense reports on ledgers of
+// growing size. Run with scripts/bench bench_forms.
 
 #include "app/Administration.h"
 #include "app/Database.h"
 #include "app/DateText.h"
 #include "app/Module1.h"
 #include "app/Schema.h"
+#include "controls/listbox/RichListBox.h"
 #include "forms/FormStyle.h"
 #include "forms/frmEntry.h"
+#include "forms/frmMain.h"
+#include "forms/frmReport.h"
 #include "forms/frmflow.h"
 #include "tests/support/RecordingPlatform.h"
 
@@ -164,12 +167,99 @@ void BM_FlowGetData(benchmark::State &state)
     frmflow::destroyInstance();
 }
 
+// Shows the window and lets it be exposed: repainting a window that is not exposed yet draws
+// nothing.
+void showExposed(QWidget &window)
+{
+    window.show();
+    QCoreApplication::processEvents();
+}
+
+frmReport &report(bool income)
+{
+    if (income)
+        return frmIncome::instance();
+    return frmExpense::instance();
+}
+
+// "&Refresh Data" of a report, up to the window painted: the grand totals, the account list,
+// and the first account (on the demo ledger SALARY, about 8.5% of the entries, or GROCERIES,
+// about 21%) with its total and entries.
+void BM_ReportRefresh(benchmark::State &state)
+{
+    openDatabase(ledger(state.range(0)));
+    RecordingPlatform platform;
+    frmReport &form = report(state.range(1) != 0);
+    showExposed(form);
+    auto *entries = form.findChild<QTreeView *>(QStringLiteral("lstEntries"));
+    for (auto _ : state) {
+        form.cmdRefresh_Click();
+        form.repaint();
+    }
+    if (!platform.messages.isEmpty())
+        state.SkipWithError("reading the report failed");
+    state.counters["first account's entries"] = double(entries->model()->rowCount());
+    frmMain::destroyInstance();
+}
+
+// Selecting an account with many entries in the expense report, up to the window painted with
+// its total and its entries: GROCERIES with the given number of entries besides a demo ledger
+// of 10,000 entries.
+void BM_ReportSelectAccount(benchmark::State &state)
+{
+    openDatabase(accountLedger(state.range(0)));
+    RecordingPlatform platform;
+    frmReport &form = report(false);
+    showExposed(form);
+    auto *list = form.findChild<RichListBox *>(QStringLiteral("lstExpenseAccounts"));
+    auto *entries = form.findChild<QTreeView *>(QStringLiteral("lstEntries"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        list->setListIndex(1);
+        form.repaint();
+        state.ResumeTiming();
+        list->setListIndex(0);
+        form.repaint();
+    }
+    if (!platform.messages.isEmpty() || entries->model()->rowCount() < state.range(0))
+        state.SkipWithError("the account's entries are incomplete");
+    state.counters["lines"] = double(entries->model()->rowCount());
+    frmMain::destroyInstance();
+}
+
+// Jumping about a report's long entries list, as dragging its scroll bar does: each jump
+// reads the page of the lines brought into view.
+void BM_ReportScrollEntries(benchmark::State &state)
+{
+    openDatabase(accountLedger(state.range(0)));
+    RecordingPlatform platform;
+    frmReport &form = report(false);
+    showExposed(form);
+    auto *entries = form.findChild<QTreeView *>(QStringLiteral("lstEntries"));
+    const int rows = entries->model()->rowCount();
+    // Strides of about 0.618 of the list land every jump far from the pages read before.
+    const int stride = int(rows * 0.618);
+    int row = 0;
+    for (auto _ : state) {
+        row = (row + stride) % rows;
+        entries->scrollTo(entries->model()->index(row, 0));
+        entries->viewport()->repaint();
+    }
+    frmMain::destroyInstance();
+}
+
 } // namespace
 
 BENCHMARK(BM_PostEntry)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowAllEntries)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollEntriesList)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FlowGetData)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReportRefresh)
+    ->ArgsProduct({{10000, 100000, 1000000}, {1, 0}})
+    ->ArgNames({"entries", "income"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportSelectAccount)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportScrollEntries)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

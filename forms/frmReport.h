@@ -1,0 +1,90 @@
+#pragma once
+
+#include "forms/OnePerRun.h"
+
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+namespace Ui {
+class frmReport;
+}
+class EntriesModel;
+class QLabel;
+class Recordset;
+
+// The income report and the expense report: one window design, built once for each side of
+// the cash book. The signed-in user's accounts of the side are listed; the selected account's
+// title, description, total and entries are shown beside them, and "&New Entry" opens an
+// entry form for it. The header shows the grand total of the side over the whole cash book.
+//
+// The program keeps one window of each side (frmIncome, frmExpense): "&Close" hides it and
+// the next opening shows it again as it was.
+class frmReport : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Side { Income, Expense };
+
+    ~frmReport() override;
+
+    Side side() const { return m_side; }
+
+    // The load step, run by the first showing (and again when another user has signed in
+    // since): runs cmdRefresh_Click.
+    void Form_Load();
+    bool isLoaded() const { return m_loadedForUser.has_value(); }
+
+    // "&Refresh Data": recomputes the grand totals, lists the side's accounts again and
+    // selects the first one.
+    void cmdRefresh_Click();
+    // The account list's SelChange: shows the selected account.
+    void lstAccounts_SelChange();
+    // "&New Entry": opens an entry form bound to the selected account.
+    void cmdNewEntry_Click();
+    // "&Close": hides the window.
+    void cmdClose_Click();
+
+protected:
+    explicit frmReport(Side side);
+    void showEvent(QShowEvent *event) override;
+
+private:
+    struct Texts;
+    const Texts &texts() const;
+
+    std::shared_ptr<Recordset> accounts() const;
+    std::optional<Recordset> selectedAccount() const;
+    void showAccountTexts(const Recordset &account);
+    void showAccountFigures(int accountId);
+    void showNoAccount(const QString &title, const QString &description);
+    static void setElidedText(QLabel *label, const QString &text);
+    void reportReadFailure(const QString &what, const QString &description);
+
+    const Side m_side;
+    std::unique_ptr<Ui::frmReport> ui;
+    EntriesModel *m_entries;
+    // The user whose accounts the window was filled with.
+    std::optional<int> m_loadedForUser;
+};
+
+// "Income Report": the income accounts, with the grand total received.
+class frmIncome : public frmReport, public OnePerRun<frmIncome>
+{
+    Q_OBJECT
+    friend class OnePerRun<frmIncome>;
+
+protected:
+    frmIncome();
+};
+
+// "Expense Report": the expense accounts, with the grand total spent.
+class frmExpense : public frmReport, public OnePerRun<frmExpense>
+{
+    Q_OBJECT
+    friend class OnePerRun<frmExpense>;
+
+protected:
+    frmExpense();
+};
