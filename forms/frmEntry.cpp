@@ -5,6 +5,7 @@
 #include "app/Module1.h"
 #include "app/Money.h"
 #include "app/Platform.h"
+#include "forms/AccountEntries.h"
 #include "forms/EntriesModel.h"
 #include "forms/FormRoutines.h"
 #include "forms/FormStyle.h"
@@ -30,8 +31,6 @@ const QColor ExpenseColour{255, 0, 0};
 
 const QString InsertEntry = QStringLiteral(
     "INSERT INTO tblEntries(Dated, userID, accID, Particulars, Debit, Credit) VALUES (?, ?, ?, ?, ?, ?)");
-const QString SelectEntries = QStringLiteral(
-    "SELECT Dated, accID, Particulars, Debit, Credit FROM tblEntries WHERE userID = ? AND accID = ?");
 
 bool isEnter(int key)
 {
@@ -257,9 +256,11 @@ void frmEntry::cmdShow_Click()
         setListShown(false); // the list keeps its lines, out of sight
         return;
     }
-    std::shared_ptr<Recordset> entries;
+    // Counted now, read a page at a time as the list shows them: an account with a million
+    // entries opens as quickly as one with ten.
+    std::shared_ptr<AccountEntries> entries;
     try {
-        entries = Module1::OpenRecordset(SelectEntries, {Module1::CurrentUserID, int(accID)});
+        entries = std::make_shared<AccountEntries>(Module1::CurrentUserID, int(accID));
     } catch (const std::exception &e) {
         Platform::instance().message(
             Platform::Icon::Critical, windowTitle(),
@@ -272,7 +273,7 @@ void frmEntry::cmdShow_Click()
                                      QStringLiteral("No entry found related to this account."));
         return;
     }
-    m_entries->setRecordset(std::move(entries));
+    m_entries->setRows(std::move(entries));
     setListShown(true);
 }
 

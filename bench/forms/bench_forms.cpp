@@ -117,12 +117,20 @@ void BM_PostEntry(benchmark::State &state)
 }
 
 // "&Show All Entries" for an account with N entries, up to the window painted with its list.
+// Shows the window and lets it be exposed: repainting a window that is not exposed yet draws
+// nothing.
+void showExposed(QWidget &window)
+{
+    window.show();
+    QCoreApplication::processEvents();
+}
+
 void BM_ShowAllEntries(benchmark::State &state)
 {
     openDatabase(accountLedger(state.range(0)));
     RecordingPlatform platform;
     auto form = entryForm(ListedAccount, false);
-    form->show();
+    showExposed(*form);
     auto *list = form->findChild<QTreeView *>(QStringLiteral("lstEntries"));
     for (auto _ : state) {
         form->cmdShow_Click();
@@ -142,7 +150,7 @@ void BM_ScrollEntriesList(benchmark::State &state)
     openDatabase(accountLedger(state.range(0)));
     RecordingPlatform platform;
     auto form = entryForm(ListedAccount, false);
-    form->show();
+    showExposed(*form);
     form->cmdShow_Click();
     auto *list = form->findChild<QTreeView *>(QStringLiteral("lstEntries"));
     const int rows = list->model()->rowCount();
@@ -165,14 +173,6 @@ void BM_FlowGetData(benchmark::State &state)
     if (!platform.messages.isEmpty())
         state.SkipWithError("reading the figures failed");
     frmflow::destroyInstance();
-}
-
-// Shows the window and lets it be exposed: repainting a window that is not exposed yet draws
-// nothing.
-void showExposed(QWidget &window)
-{
-    window.show();
-    QCoreApplication::processEvents();
 }
 
 frmReport &report(bool income)
