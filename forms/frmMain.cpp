@@ -167,14 +167,30 @@ void frmMain::addFixedButtons(Ribbon &ribbon)
 void frmMain::showMainWindow()
 {
     if (m_loadedForUser != Module1::CurrentUserID) {
-        if (m_loadedForUser != 0)
+        if (m_loadedForUser != 0) {
+            closeWindowsOfPreviousUser();
             createRibbon();
+        }
         Form_Load();
         m_loadedForUser = Module1::CurrentUserID;
     }
     show();
     raise();
     activateWindow();
+}
+
+void frmMain::closeWindowsOfPreviousUser()
+{
+    // An entry form or a password dialog left open would act for the new user on the
+    // previous user's account; the windows kept for the whole run are only put away.
+    for (QWidget *window : findChildren<QWidget *>()) {
+        if (!window->isWindow())
+            continue;
+        if (qobject_cast<frmEntry *>(window) || qobject_cast<frmChangePassword *>(window))
+            window->close();
+        else
+            window->hide();
+    }
 }
 
 void frmMain::Form_Load()

@@ -50,6 +50,7 @@ protected:
 
 private:
     void createRibbon();
+    void closeWindowsOfPreviousUser();
     void addDatabaseCategories();
     void addAccountButtons();
     void openAccount(const QString &Key);

@@ -477,9 +477,17 @@ void MainWindowTest::anotherUserGetsTheirOwnRibbon()
             *db, {250, false, 2, 71, QStringLiteral("SAM'S FOOD"), {}, QStringLiteral("Food")});
     }
     openMainWindow(file);
+    clickButton(QStringLiteral("101"));
+    clickButton(QStringLiteral("11"));
+    clickButton(QStringLiteral("21"));
+    QCOMPARE(openWindows<frmEntry>().size(), 1);
     signInWhenAsked(QStringLiteral("sam"), QStringLiteral("sam"));
     clickButton(QStringLiteral("12"));
     QCOMPARE(CurrentUserID, 2);
+    // Nothing of qorel's stays open to act for sam.
+    QVERIFY(openWindows<frmEntry>().isEmpty());
+    QVERIFY(openWindows<frmChangePassword>().isEmpty());
+    QVERIFY(openWindows<frmflow>().isEmpty());
     QCOMPARE(ribbon().ButtonCount(), 12 + 2);
     clickTab(QStringLiteral("2"));
     QCOMPARE(ribbon().shownButtonKeys(), QStringList{QStringLiteral("150")});
