@@ -14,6 +14,7 @@
 #include "forms/frmCurrency.h"
 #include "forms/frmEntry.h"
 #include "forms/frmMain.h"
+#include "forms/frmReport.h"
 #include "forms/frmTheme.h"
 #include "forms/frmflow.h"
 
@@ -194,6 +195,13 @@ void tour(TourPlatform &platform)
     clickButton(QStringLiteral("4"), QStringLiteral("21"));
     save(&frmflow::instance(), QStringLiteral("cash-flow"));
     frmflow::instance().hide();
+
+    clickButton(QStringLiteral("4"), QStringLiteral("22"));
+    save(&frmIncome::instance(), QStringLiteral("income-report"));
+    frmIncome::instance().hide();
+    clickButton(QStringLiteral("4"), QStringLiteral("23"));
+    save(&frmExpense::instance(), QStringLiteral("expense-report"));
+    frmExpense::instance().hide();
 
     QCoreApplication::exit(0);
 }

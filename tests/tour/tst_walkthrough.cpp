@@ -6,6 +6,7 @@
 #include "app/Module1.h"
 #include "app/Money.h"
 #include "app/Settings.h"
+#include "controls/listbox/RichListBox.h"
 #include "controls/ribbon/Ribbon.h"
 #include "forms/FormStyle.h"
 #include "forms/Main.h"
@@ -13,6 +14,7 @@
 #include "forms/frmCurrency.h"
 #include "forms/frmEntry.h"
 #include "forms/frmMain.h"
+#include "forms/frmReport.h"
 #include "forms/frmflow.h"
 #include "tests/support/RecordingPlatform.h"
 #include "tests/support/TestEnvironment.h"
@@ -197,6 +199,29 @@ void WalkThroughTest::theWholeRoad()
         Money::fromUnits(ledgerSum(QStringLiteral("Credit"), QStringLiteral("WHERE accID = 101")));
     QVERIFY(shown("lblIncomeCash").contains(QStringLiteral("Rs. ") + salaryTotal.toDisplayString()));
 
+    // The reports agree with the ledger too.
+    clickButton(QStringLiteral("4"), QStringLiteral("22"));
+    frmIncome &income = frmIncome::instance();
+    QVERIFY(income.isVisible());
+    const auto label = [](QWidget &window, const char *name) {
+        return window.findChild<QLabel *>(QString::fromLatin1(name))->text();
+    };
+    QCOMPARE(label(income, "lblIncome"), credit.toDisplayString() + QStringLiteral(" PKR"));
+    QCOMPARE(income.findChild<RichListBox *>(QStringLiteral("lstIncomeAccounts"))->Text(),
+             QStringLiteral("101 - SALARY"));
+    QCOMPARE(label(income, "lblIncomeFrom"), QStringLiteral("Income from [SALARY]"));
+    QCOMPARE(label(income, "lblIncomeAccount"), salaryTotal.toDisplayString() + QStringLiteral(" PKR"));
+    QCOMPARE(qint64(income.findChild<QTreeView *>(QStringLiteral("lstEntries"))->model()->rowCount()),
+             salaryCount->number(QStringLiteral("N")));
+    clickButton(QStringLiteral("4"), QStringLiteral("23"));
+    frmExpense &expense = frmExpense::instance();
+    QVERIFY(expense.isVisible());
+    QCOMPARE(label(expense, "lblExpense"), debit.toDisplayString() + QStringLiteral(" PKR"));
+    QCOMPARE(label(expense, "lblExpenseFrom"), QStringLiteral("Expense from [GROCERIES]"));
+    const Money groceriesTotal =
+        Money::fromUnits(ledgerSum(QStringLiteral("Debit"), QStringLiteral("WHERE accID = 201")));
+    QCOMPARE(label(expense, "lblExpenseAccount"), groceriesTotal.toDisplayString() + QStringLiteral(" PKR"));
+
     // Another currency, applied at once.
     clickButton(QStringLiteral("1"), QStringLiteral("15"));
     frmCurrency &currency = frmCurrency::instance();
@@ -208,6 +233,8 @@ void WalkThroughTest::theWholeRoad()
     QCOMPARE(CurrencySuffix, QStringLiteral("USD"));
     QTest::mouseClick(flow.findChild<QPushButton *>(QStringLiteral("cmdRefresh")), Qt::LeftButton);
     QVERIFY(shown("lblIncomeCash").startsWith(QStringLiteral("$ ")));
+    QTest::mouseClick(expense.findChild<QPushButton *>(QStringLiteral("cmdRefresh")), Qt::LeftButton);
+    QCOMPARE(label(expense, "lblExpense"), debit.toDisplayString() + QStringLiteral(" USD"));
     frmEntry *bonus = openAccount(QStringLiteral("2"), QStringLiteral("102"));
     QVERIFY(bonus);
     QVERIFY(
