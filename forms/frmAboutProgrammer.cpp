@@ -23,7 +23,7 @@ frmAboutProgrammer::frmAboutProgrammer()
     FormStyle::setFont(ui->lblTitle, QStringLiteral("MS Sans Serif"), 9.75, true);
     FormStyle::setFont(ui->lblQualification, QStringLiteral("MS Sans Serif"), 8.25);
     FormStyle::setFont(ui->lblContact, QStringLiteral("MS Sans Serif"), 8.25, true);
-    ui->lblContact->setText(QStringLiteral("Questions and help: %1").arg(WebSite::Forums.toString()));
+    ui->lblContact->setText(QStringLiteral("Questions and help:\n%1").arg(WebSite::Forums.toString()));
     for (QWidget *child : findChildren<QWidget *>())
         child->installEventFilter(this);
 }
