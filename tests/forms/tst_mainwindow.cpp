@@ -106,6 +106,7 @@ private slots:
     void accountPicturesCycleThroughTen();
     void missingCategoriesAndAccountsAreReported();
     void incomeAccountsOnlyGiveNoAccountButton();
+    void aFullRibbonSaysWhatItLeavesOut();
     void savedThemeIsApplied_data();
     void savedThemeIsApplied();
     void themeButtonCycles();
@@ -232,6 +233,30 @@ void MainWindowTest::incomeAccountsOnlyGiveNoAccountButton()
     QCOMPARE(platform->messages[0].title, QStringLiteral("Error getting accounts list"));
     QCOMPARE(ribbon().ButtonCount(), 12);
     QCOMPARE(ribbon().CatCount(), 6 + 3);
+}
+
+void MainWindowTest::aFullRibbonSaysWhatItLeavesOut()
+{
+    // The ribbon holds 91 buttons: 12 fixed ones and 79 accounts. The program still starts.
+    const QString file = env->createDatabase();
+    {
+        auto db = Database::open(file);
+        Database::Transaction transaction(*db);
+        Administration::addCategory(*db, 51, QStringLiteral("2"), QStringLiteral("Many"));
+        Administration::addCategory(*db, 61, QStringLiteral("3"), QStringLiteral("Few"));
+        for (int id = 101; id <= 199; ++id)
+            Administration::addAccount(
+                *db, {id, true, 1, 51, QStringLiteral("A%1").arg(id), {}, QStringLiteral("A")});
+        Administration::addAccount(*db, {201, false, 1, 61, QStringLiteral("E"), {}, QStringLiteral("E")});
+        transaction.commit();
+    }
+    openMainWindow(file);
+    QCOMPARE(platform->endCount, 0);
+    QCOMPARE(ribbon().ButtonCount(), 91);
+    QCOMPARE(platform->messages.size(), 1);
+    QCOMPARE(platform->messages[0].title, QStringLiteral("Error getting accounts list"));
+    QCOMPARE(platform->messages[0].text,
+             QStringLiteral("The ribbon holds 91 buttons at most: 21 accounts are not shown."));
 }
 
 void MainWindowTest::savedThemeIsApplied_data()
