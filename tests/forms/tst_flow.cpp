@@ -93,16 +93,7 @@ void FlowTest::init()
 {
     env = std::make_unique<TestEnvironment>();
     platform = std::make_unique<RecordingPlatform>();
-    const QString file = env->createDatabase();
-    {
-        auto db = Database::open(file);
-        Administration::addUser(*db, 2, QStringLiteral("second"), QStringLiteral("2"));
-        Administration::addCategory(*db, 51, QStringLiteral("2"), QStringLiteral("Earnings"));
-    }
-    env->useDatabase(file);
-    Module1::CurrentUserID = 1;
-    Module1::CurrencyPrefix = QStringLiteral("Rs.");
-    Module1::CurrencySuffix = QStringLiteral("PKR");
+    env->openSmallCashBook();
 }
 
 void FlowTest::cleanup()

@@ -56,6 +56,20 @@ void TestEnvironment::useDatabase(const QString &file)
     Module1::OpenConnection();
 }
 
+void TestEnvironment::openSmallCashBook()
+{
+    const QString file = createDatabase();
+    {
+        auto db = Database::open(file);
+        Administration::addUser(*db, 2, QStringLiteral("second"), QStringLiteral("2"));
+        Administration::addCategory(*db, 51, QStringLiteral("2"), QStringLiteral("Earnings"));
+    }
+    useDatabase(file);
+    Module1::CurrentUserID = 1;
+    Module1::CurrencyPrefix = QStringLiteral("Rs.");
+    Module1::CurrencySuffix = QStringLiteral("PKR");
+}
+
 QString saveScreenshot(QWidget *widget, const QString &name)
 {
     QString folder = qEnvironmentVariable("TILLWISE_SCREENSHOTS");

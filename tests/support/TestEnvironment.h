@@ -23,6 +23,9 @@ public:
     QString createDatabase(bool demo = false, const QString &fileName = QStringLiteral("Main.mdb"));
     // Makes the file the program's database and opens the connection to it.
     void useDatabase(const QString &path);
+    // A new cash book with a second user and the income category 51 "Earnings", opened as
+    // the program's database, with user 1 signed in and the currency Rs. and PKR.
+    void openSmallCashBook();
 
 private:
     QTemporaryDir m_dir;
