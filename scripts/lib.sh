@@ -1,4 +1,4 @@
-# Shared by scripts/run, scripts/test and scripts/bench. Source it; do not run it.
+# Shared by scripts/run, scripts/test, scripts/bench and scripts/screenshots. Source it; do not run it.
 
 # Everything the build, the tests and the program need, as Debian packages.
 TILLWISE_PACKAGES=(
@@ -7,7 +7,7 @@ TILLWISE_PACKAGES=(
   libsqlcipher-dev libsodium-dev libgif-dev
   libicu-dev
   libbenchmark-dev
-  xvfb xauth x11-utils imagemagick
+  xvfb xauth
   fonts-liberation fonts-dejavu-core
 )
 
