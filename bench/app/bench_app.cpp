@@ -3,40 +3,18 @@
 #include "app/Administration.h"
 #include "app/Database.h"
 #include "app/Module1.h"
+#include "tests/support/DemoLedger.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <map>
 #include <memory>
 
 namespace {
 
-QTemporaryDir &folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-// One demo database per ledger size, made once and shared by the benchmarks.
-QString ledger(qint64 entries)
-{
-    static std::map<qint64, QString> made;
-    auto it = made.find(entries);
-    if (it != made.end())
-        return it->second;
-    const QString path = folder().filePath(QStringLiteral("ledger-%1.mdb").arg(entries));
-    Administration::createDatabase(path);
-    auto db = Database::open(path);
-    Administration::addDemoChart(*db);
-    Administration::addGeneratedEntries(*db, entries);
-    return made[entries] = path;
-}
-
 void openLedger(benchmark::State &state)
 {
     Module1::ResetGlobalState();
-    Module1::SetDatabasePath(ledger(state.range(0)));
+    Module1::SetDatabasePath(demoLedger(state.range(0)));
     Module1::OpenConnection();
     Module1::CurrentUserID = 1;
 }
@@ -79,7 +57,7 @@ void BM_DurableInsert(benchmark::State &state)
 // What start-up does before the log-in dialog shows: open the file and compute the totals.
 void BM_StartUpToLogIn(benchmark::State &state)
 {
-    Module1::SetDatabasePath(ledger(state.range(0)));
+    Module1::SetDatabasePath(demoLedger(state.range(0)));
     for (auto _ : state) {
         Module1::OpenConnection();
         Module1::GetTotals();
@@ -91,8 +69,7 @@ void BM_CreateDemoDatabase(benchmark::State &state)
 {
     int round = 0;
     for (auto _ : state) {
-        const QString path =
-            folder().filePath(QStringLiteral("create-%1-%2.mdb").arg(state.range(0)).arg(round++));
+        const QString path = fixturePath(QStringLiteral("create-%1-%2.mdb").arg(state.range(0)).arg(round++));
         Administration::createDatabase(path);
         auto db = Database::open(path);
         Administration::addDemoChart(*db);

@@ -12,12 +12,12 @@
 #include "forms/frmMain.h"
 #include "forms/frmReport.h"
 #include "forms/frmflow.h"
+#include "tests/support/DemoLedger.h"
 #include "tests/support/RecordingPlatform.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTreeView>
 #include <benchmark/benchmark.h>
 #include <map>
@@ -28,26 +28,6 @@ namespace {
 // The account whose list is shown; the demo chart's groceries.
 constexpr int ListedAccount = 201;
 
-QTemporaryDir &folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-// A demo cash book of the given number of entries spread over the demo accounts, made once.
-QString ledger(qint64 entries)
-{
-    static std::map<qint64, QString> made;
-    if (auto it = made.find(entries); it != made.end())
-        return it->second;
-    const QString path = folder().filePath(QStringLiteral("ledger-%1.mdb").arg(entries));
-    Administration::createDatabase(path);
-    auto db = Database::open(path);
-    Administration::addDemoChart(*db);
-    Administration::addGeneratedEntries(*db, entries);
-    return made[entries] = path;
-}
-
 // A demo cash book with 10,000 entries over the demo accounts and, besides them, the given
 // number of entries on ListedAccount, made once.
 QString accountLedger(qint64 entries)
@@ -55,7 +35,7 @@ QString accountLedger(qint64 entries)
     static std::map<qint64, QString> made;
     if (auto it = made.find(entries); it != made.end())
         return it->second;
-    const QString path = folder().filePath(QStringLiteral("account-%1.mdb").arg(entries));
+    const QString path = fixturePath(QStringLiteral("account-%1.mdb").arg(entries));
     Administration::createDatabase(path);
     auto db = Database::open(path);
     Administration::addDemoChart(*db);
@@ -101,7 +81,7 @@ std::unique_ptr<frmEntry> entryForm(int account, bool income)
 // totals, the success message, and reloading the accounts and the grand totals.
 void BM_PostEntry(benchmark::State &state)
 {
-    openDatabase(ledger(state.range(0)));
+    openDatabase(demoLedger(state.range(0)));
     RecordingPlatform platform;
     auto form = entryForm(ListedAccount, false);
     auto *amount = form->findChild<QLineEdit *>(QStringLiteral("txtAmount"));
@@ -165,7 +145,7 @@ void BM_ScrollEntriesList(benchmark::State &state)
 // The cash-flow summary's GetData: the header figures and both panels.
 void BM_FlowGetData(benchmark::State &state)
 {
-    openDatabase(ledger(state.range(0)));
+    openDatabase(demoLedger(state.range(0)));
     RecordingPlatform platform;
     frmflow &summary = frmflow::instance();
     for (auto _ : state)
@@ -187,7 +167,7 @@ frmReport &report(bool income)
 // about 21%) with its total and entries.
 void BM_ReportRefresh(benchmark::State &state)
 {
-    openDatabase(ledger(state.range(0)));
+    openDatabase(demoLedger(state.range(0)));
     RecordingPlatform platform;
     frmReport &form = report(state.range(1) != 0);
     showExposed(form);
