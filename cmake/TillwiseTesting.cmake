@@ -11,6 +11,20 @@ function(tillwise_add_test name)
     TIMEOUT 600)
 endfunction()
 
+# tillwise_add_x11_test(<name> SOURCES <files...> [LIBS <targets...>])
+# The small group of tests that need a real X server: pointer crossings, focus by mouse, double
+# clicks. Each runs on its own virtual X server with a window manager (tests/support/run-on-x).
+function(tillwise_add_x11_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE tillwise_testsupport Qt6::Test ${ARG_LIBS})
+  add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run-on-x $<TARGET_FILE:${name}>)
+  set_tests_properties(${name} PROPERTIES
+    LABELS x11
+    ENVIRONMENT "QT_QPA_FONTDIR=/usr/share/fonts/truetype;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+    TIMEOUT 600)
+endfunction()
+
 # tillwise_add_bench(<name> SOURCES <files...> [LIBS <targets...>])
 function(tillwise_add_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})

@@ -7,7 +7,7 @@ TILLWISE_PACKAGES=(
   libsqlcipher-dev libsodium-dev libgif-dev
   libicu-dev
   libbenchmark-dev
-  xvfb xauth
+  xvfb xauth openbox x11-utils
   fonts-liberation fonts-dejavu-core
 )
 
