@@ -1532,6 +1532,7 @@ void RichListBox::readProperties(const PropertyBag &bag)
         m_props.autoHideScrollBars = readBool("AutoHideScrollBars", defaults.autoHideScrollBars);
         m_props.flatScrollBar = readBool("FlatScrollBar", defaults.flatScrollBar);
         m_props.iconExtractSize = readInt("IconExtractSize", defaults.iconExtractSize);
+        m_iconCache.setLarge(m_props.iconExtractSize != 0);
         const int mode = readInt("Mode", defaults.mode);
         m_props.mode = (mode >= ListItems && mode <= FileTree) ? mode : ListItems;
         m_props.path = bag.readProperty(QStringLiteral("Path"), QString()).toString();

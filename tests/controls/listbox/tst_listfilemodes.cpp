@@ -3,6 +3,7 @@
 #include "ListFixture.h"
 
 #include "controls/OleColor.h"
+#include "controls/PropertyBag.h"
 #include "controls/listbox/ListFileSystem.h"
 
 #include "tests/support/TestEnvironment.h"
@@ -14,6 +15,8 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -115,6 +118,7 @@ private slots:
     void treeRowsAreIndentedWithGuides();
     void iconCacheSharesIconsByExtension();
     void iconExtractSizeEmptiesCache();
+    void savedIconExtractSizeComesBackAsLargeIcons();
     void treeScreenshot();
 };
 
@@ -437,6 +441,62 @@ void ListFileModesTest::iconExtractSizeEmptiesCache()
     QVERIFY(list->iconCache().isLarge());
     f.grabClient();
     QCOMPARE(list->iconCache().cachedCount(), 1);
+}
+
+// How wide the icon drawn in the icon cell of visible row r is, in pixels (the cell holds
+// nothing else in the folder mode when the row is not selected).
+int drawnIconWidth(const ListFixture &f, int row)
+{
+    const QImage image = f.grabClient();
+    const double pitch = double(f.list->viewport()->height()) / f.list->RowsPerPage();
+    const int top = int(row * pitch);
+    const QColor back = OleColor::toColor(f.list->BackColor());
+    int left = image.width();
+    int right = -1;
+    for (int y = top + 1; y < int(top + pitch); ++y) {
+        for (int x = 0; x < int(pitch); ++x) {
+            if (image.pixelColor(x, y) != back) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return right < left ? 0 : right - left + 1;
+}
+
+void ListFileModesTest::savedIconExtractSizeComesBackAsLargeIcons()
+{
+    FolderTree tree;
+    VariantMapPropertyBag bag;
+    int writtenWidth = 0;
+    {
+        ListFixture f(QSize(300, 200), 40);
+        f.list->setShowIcon(true);
+        f.list->setIconExtractSize(1);
+        f.list->setMode(RichListBox::Folders);
+        f.list->setPath(tree.root);
+        writtenWidth = drawnIconWidth(f, 1);
+        f.list->writeProperties(bag);
+    }
+    QCOMPARE(bag.values().value("IconExtractSize").toInt(), 1);
+    QVERIFY2(writtenWidth > 16, qPrintable(QString::number(writtenWidth)));
+
+    ListFixture f(QSize(300, 200), 40);
+    f.list->readProperties(bag);
+    QCOMPARE(f.list->IconExtractSize(), 1);
+    QCOMPARE(texts(f.list), QStringList({"alpha", "beta"}));
+    QCOMPARE(drawnIconWidth(f, 1), writtenWidth);
+    QVERIFY(f.list->iconCache().isLarge());
+
+    // And a small size read back over a large one makes the icons small again.
+    VariantMapPropertyBag small;
+    small.writeProperty("ShowIcon", true, false);
+    small.writeProperty("Mode", int(RichListBox::Folders), 0);
+    small.writeProperty("Path", tree.root + "/", QString());
+    f.list->readProperties(small);
+    QVERIFY(!f.list->iconCache().isLarge());
+    const int smallWidth = drawnIconWidth(f, 1);
+    QVERIFY2(smallWidth > 0 && smallWidth <= 16, qPrintable(QString::number(smallWidth)));
 }
 
 void ListFileModesTest::treeScreenshot()
