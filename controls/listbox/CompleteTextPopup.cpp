@@ -55,8 +55,16 @@ QStringList wrapText(const QString &text, int limit, const QFontMetrics &metrics
     return lines;
 }
 
+// The pop-up lies over the row under the pointer, so it must take no input at all: the window
+// system then leaves the pointer, clicks and the wheel with the list beneath it, and the list
+// neither sees the pointer leave nor loses the row it points at.
+//
+// A tool-tip window always stays on top; the flag is given here too because xcb recreates a
+// tool-tip's window on its first show when the flag was missing, and the new window no longer
+// lets input through.
 CompleteTextPopup::CompleteTextPopup(QWidget *owner)
-    : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+    : QWidget(owner, Qt::ToolTip | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint |
+                         Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);

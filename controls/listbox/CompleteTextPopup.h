@@ -12,7 +12,8 @@ class QFontMetrics;
 QStringList wrapText(const QString &text, int limit, const QFontMetrics &metrics);
 
 // The small window that shows an item's complete text when the list row cuts it. A tool
-// window without a task-bar entry that takes no input and never takes the focus.
+// window without a task-bar entry that never takes the focus and is transparent for input:
+// the pointer, clicks and the wheel over it reach the list beneath.
 class CompleteTextPopup : public QWidget
 {
     Q_OBJECT
