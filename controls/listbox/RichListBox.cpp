@@ -1284,7 +1284,9 @@ void RichListBox::mouseReleaseEvent(QMouseEvent *event)
         float y = float(event->position().y());
         emit MouseUp(button, shift, x, y);
     }
-    if (!m_suppressClick)
+    // A click is a press and a release on the list; a button let go after the pointer was
+    // dragged off the list ends a drag instead.
+    if (!m_suppressClick && viewport()->rect().contains(event->position().toPoint()))
         emit Click();
     m_suppressClick = false;
 }

@@ -95,6 +95,7 @@ private slots:
     void popupStaysWhileThePointerRestsOnACutItem();
     void clicksAndWheelOverThePopupReachTheItemBeneath();
     void doubleClickRaisesItsEventsOnce();
+    void dragOffTheListWalksAndIsNoClick();
     void wheelAndAutoHiddenScrollBars();
 
 private:
@@ -206,6 +207,31 @@ void RichListBoxX11Test::doubleClickRaisesItsEventsOnce()
              QStringList({"SelChange", "MouseDown", "MouseUp", "Click", "DbClick", "MouseUp"}));
     QCOMPARE(list->ListIndex(), 2);
     QCOMPARE(list->SelCount(), 1);
+}
+
+void RichListBoxX11Test::dragOffTheListWalksAndIsNoClick()
+{
+    m_pointer.moveTo(awayFromWindows());
+    CutItemList f;
+    QVERIFY(shownOnScreen(f));
+    RichListBox *list = f.list;
+    EventLog log(list);
+    enterAt(m_pointer, f.globalRowCentre(1));
+    m_pointer.press();
+    QCOMPARE(list->ListIndex(), 1);
+    // Held 10 pixels below the list, the selection walks down to the last item.
+    m_pointer.moveTo(list->viewport()->mapToGlobal(QPoint(30, list->viewport()->height() + 10)));
+    QTRY_COMPARE(list->ListIndex(), 7);
+    QCOMPARE(list->verticalScrollBar()->value(), 7 - list->RowsPerPage() + 1);
+
+    // Let go out there: the button goes up for the list, but that was no click, and only now
+    // has the pointer left.
+    m_pointer.release();
+    QTest::qWait(100);
+    QStringList events = withoutMoves(log);
+    events.removeAll("SelChange");
+    QCOMPARE(events, QStringList({"MouseEnter", "MouseDown", "MouseUp", "MouseLeave"}));
+    QCOMPARE(selection(list), QList<int>({7}));
 }
 
 void RichListBoxX11Test::wheelAndAutoHiddenScrollBars()
