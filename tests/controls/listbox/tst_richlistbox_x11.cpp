@@ -128,6 +128,7 @@ void RichListBoxX11Test::popupStaysWhileThePointerRestsOnACutItem()
     enterAt(m_pointer, f.globalRowCentre(0));
     QVERIFY(!popup->isVisible());
     m_pointer.moveTo(f.globalRowCentre(1));
+    QTRY_VERIFY(popup->isVisible());
     QTest::qWait(200);
     QVERIFY(popup->isVisible());
     QCOMPARE(popup->text(), LongText);
@@ -183,13 +184,13 @@ void RichListBoxX11Test::clicksAndWheelOverThePopupReachTheItemBeneath()
 
     EventLog log(list);
     m_pointer.click();
+    QTRY_COMPARE(withoutMoves(log), QStringList({"SelChange", "MouseDown", "MouseUp", "Click"}));
     QCOMPARE(list->ListIndex(), 1);
-    QCOMPARE(withoutMoves(log), QStringList({"SelChange", "MouseDown", "MouseUp", "Click"}));
     QTRY_VERIFY(list->hasFocus()); // focus by mouse
 
     log.clear();
     m_pointer.wheel(-1);
-    QCOMPARE(list->verticalScrollBar()->value(), 1);
+    QTRY_COMPARE(list->verticalScrollBar()->value(), 1);
     QVERIFY(!popup->isVisible());
     QCOMPARE(crossings(log), QStringList());
 }
@@ -203,8 +204,8 @@ void RichListBoxX11Test::doubleClickRaisesItsEventsOnce()
     enterAt(m_pointer, f.globalRowCentre(2));
     EventLog log(list);
     m_pointer.doubleClick();
-    QCOMPARE(withoutMoves(log),
-             QStringList({"SelChange", "MouseDown", "MouseUp", "Click", "DbClick", "MouseUp"}));
+    QTRY_COMPARE(withoutMoves(log),
+                 QStringList({"SelChange", "MouseDown", "MouseUp", "Click", "DbClick", "MouseUp"}));
     QCOMPARE(list->ListIndex(), 2);
     QCOMPARE(list->SelCount(), 1);
 }
@@ -218,6 +219,7 @@ void RichListBoxX11Test::dragOffTheListWalksAndIsNoClick()
     EventLog log(list);
     enterAt(m_pointer, f.globalRowCentre(1));
     m_pointer.press();
+    QTRY_COMPARE(log.names.count("MouseDown"), 1);
     QCOMPARE(list->ListIndex(), 1);
     // Held 10 pixels below the list, the selection walks down to the last item.
     m_pointer.moveTo(list->viewport()->mapToGlobal(QPoint(30, list->viewport()->height() + 10)));
@@ -227,6 +229,7 @@ void RichListBoxX11Test::dragOffTheListWalksAndIsNoClick()
     // Let go out there: the button goes up for the list, but that was no click, and only now
     // has the pointer left.
     m_pointer.release();
+    QTRY_VERIFY(log.names.contains("MouseLeave"));
     QTest::qWait(100);
     QStringList events = withoutMoves(log);
     events.removeAll("SelChange");
@@ -266,16 +269,16 @@ void RichListBoxX11Test::wheelAndAutoHiddenScrollBars()
     // One line per notch, both ways.
     m_pointer.moveTo(list->viewport()->mapToGlobal(f.rowCentre(0)));
     m_pointer.wheel(-2);
-    QCOMPARE(vertical->value(), 2);
+    QTRY_COMPARE(vertical->value(), 2);
     m_pointer.wheel(1);
-    QCOMPARE(vertical->value(), 1);
+    QTRY_COMPARE(vertical->value(), 1);
 
     // The bar answers the pointer: a click below its handle pages down.
     const QPoint belowHandle = vertical->mapToGlobal(QPoint(vertical->width() / 2, vertical->height() - 20));
     m_pointer.moveTo(belowHandle);
     QTRY_VERIFY(vertical->underMouse());
     m_pointer.click();
-    QCOMPARE(vertical->value(), 6);
+    QTRY_COMPARE(vertical->value(), 6);
 }
 
 QTEST_MAIN(RichListBoxX11Test)
