@@ -83,9 +83,13 @@ bool LoadAccounts()
 bool LoadCategories()
 {
     try {
+        // Only the signed-in user's: another user's category would stand on the ribbon as an
+        // empty frame among this user's own.
         auto categories =
             OpenRecordset(QStringLiteral("SELECT DISTINCT tblCategory.* FROM tblAccounts "
-                                         "LEFT JOIN tblCategory ON tblCategory.CatID = tblAccounts.CatID"));
+                                         "LEFT JOIN tblCategory ON tblCategory.CatID = tblAccounts.CatID "
+                                         "WHERE tblAccounts.UserID = ?"),
+                          {CurrentUserID});
         if (categories->recordCount() > 0) {
             Categories = categories;
             return true;

@@ -45,8 +45,9 @@ void Execute(const QString &sql, const QVariantList &values = {});
 // Loads IncomeAccounts and ExpenseAccounts; true only when both have at least one account.
 // Never fails: a failure reads as false.
 bool LoadAccounts();
-// Loads Categories: one row per category that any account refers to (an all-empty row when an
-// account names a category that does not exist). False when there is none or on failure.
+// Loads Categories: one row per category that an account of the signed-in user refers to (an
+// all-empty row when such an account names a category that does not exist). False when there
+// is none or on failure.
 bool LoadCategories();
 // The signed-in user's balance of one account: the sum of its Credit (income) or Debit.
 Money GetBalance(int accountId, bool income);

@@ -3,7 +3,8 @@
 #include <QPointer>
 
 // A window of which the program keeps one for the whole run: made on first use, hidden by its
-// buttons and shown again as it was. Window derives from OnePerRun<Window> and declares it a
+// buttons and shown again as it was. When another user signs in, the main window discards it,
+// and the next use makes a new one for that user. Window derives from OnePerRun<Window> and declares it a
 // friend, so that only instance() makes one.
 template <typename Window>
 class OnePerRun
@@ -17,7 +18,7 @@ public:
         return *window;
     }
     static bool exists() { return !slot().isNull(); }
-    // Discards the window (between tests; the program itself never does).
+    // Discards the window (between tests).
     static void destroyInstance() { delete slot().data(); }
 
 private:

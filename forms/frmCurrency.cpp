@@ -45,7 +45,8 @@ frmCurrency::frmCurrency()
         FormStyle::setFont(w, QStringLiteral("MS Sans Serif"), 8.25, true);
     FormStyle::setButtonColor(ui->cmdSet, FormStyle::AddButton);
     FormStyle::setButtonColor(ui->cmdClose, FormStyle::CloseButton);
-    connect(ui->cmbCurrency, &QComboBox::currentIndexChanged, this, &frmCurrency::cmbCurrency_Click);
+    // Any pick, also of the entry already selected, puts that entry's texts back into cmbfix.
+    connect(ui->cmbCurrency, &QComboBox::activated, this, &frmCurrency::cmbCurrency_Click);
     connect(ui->cmdSet, &QPushButton::clicked, this, &frmCurrency::cmdSet_Click);
     connect(ui->cmdClose, &QPushButton::clicked, this, &frmCurrency::cmdClose_Click);
 }
@@ -70,11 +71,10 @@ void frmCurrency::Form_Load()
     const QString saved = Settings::GetSetting(QString::number(Module1::CurrentUserID),
                                                QStringLiteral("Currency"), QStringLiteral("Rs., PKR"));
     // Adding the entries selected the first one; the saved text decides from here.
-    ui->cmbCurrency->setCurrentIndex(-1);
-    if (FindComboItem(ui->cmbfix, saved))
-        ui->cmbCurrency->setCurrentIndex(ui->cmbfix->currentIndex());
-    else
-        ui->cmbCurrency->setCurrentIndex(ui->cmbCurrency->count() - 1);
+    const int index =
+        FindComboItem(ui->cmbfix, saved) ? ui->cmbfix->currentIndex() : ui->cmbCurrency->count() - 1;
+    ui->cmbCurrency->setCurrentIndex(index);
+    cmbCurrency_Click(index);
 }
 
 void frmCurrency::cmbCurrency_Click(int index)

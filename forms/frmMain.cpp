@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "controls/ribbon/Ribbon.h"
 #include "forms/FormRoutines.h"
+#include "forms/FormStyle.h"
 #include "forms/Main.h"
 #include "forms/frmAboutProduct.h"
 #include "forms/frmAboutProgrammer.h"
@@ -18,6 +19,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -167,7 +169,7 @@ void frmMain::addFixedButtons(Ribbon &ribbon)
 void frmMain::showMainWindow()
 {
     if (m_loadedForUser != Module1::CurrentUserID) {
-        if (m_loadedForUser != 0) {
+        if (m_loadedForUser) {
             closeWindowsOfPreviousUser();
             createRibbon();
         }
@@ -182,14 +184,21 @@ void frmMain::showMainWindow()
 void frmMain::closeWindowsOfPreviousUser()
 {
     // An entry form or a password dialog left open would act for the new user on the
-    // previous user's account; the windows kept for the whole run are only put away.
+    // previous user's account. The windows kept for the whole run hold the previous user's
+    // choices and figures (the currency picked, amounts in that user's currency, that user's
+    // accounts), so they go too: each is made anew, for the new user, when next opened.
+    QList<QPointer<QWidget>> windows;
     for (QWidget *window : findChildren<QWidget *>()) {
-        if (!window->isWindow())
-            continue;
+        if (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog)
+            windows.append(window);
+    }
+    for (const QPointer<QWidget> &window : std::as_const(windows)) {
+        if (!window)
+            continue; // went with the window that owned it
         if (qobject_cast<frmEntry *>(window) || qobject_cast<frmChangePassword *>(window))
             window->close();
         else
-            window->hide();
+            delete window.data();
     }
 }
 
@@ -294,25 +303,35 @@ void frmMain::Ribbon1_ButtonClick(const QString &Key, const QString &)
     } else if (Key == QLatin1String("14")) {
         startCalculator();
     } else if (Key == QLatin1String("15")) {
-        ShowForm(&frmCurrency::instance(), false);
+        showWindowOfTheRun(&frmCurrency::instance());
     } else if (Key == QLatin1String("16")) {
-        ShowForm(&frmAboutProgrammer::instance(), false);
+        showWindowOfTheRun(&frmAboutProgrammer::instance());
     } else if (Key == QLatin1String("17")) {
-        ShowForm(&frmAboutProduct::instance(), false);
+        showWindowOfTheRun(&frmAboutProduct::instance());
     } else if (Key == QLatin1String("18")) {
         platform.openUrl(WebSite::Home);
     } else if (Key == QLatin1String("19")) {
         platform.openUrl(WebSite::Home);
         EndProgram();
     } else if (Key == QLatin1String("21")) {
-        ShowForm(&frmflow::instance(), false);
+        showWindowOfTheRun(&frmflow::instance());
     } else if (Key == QLatin1String("22")) {
-        ShowForm(&frmIncome::instance(), false);
+        showWindowOfTheRun(&frmIncome::instance());
     } else if (Key == QLatin1String("23")) {
-        ShowForm(&frmExpense::instance(), false);
+        showWindowOfTheRun(&frmExpense::instance());
     } else if (Key.compare(QLatin1String("100")) > 0) {
         openAccount(Key);
     }
+}
+
+// A window that has no place of its own opens centred on the main window the first time,
+// instead of wherever the window manager puts it (often the screen's top left corner, over the
+// ribbon); after that it opens where it was left.
+void frmMain::showWindowOfTheRun(QWidget *window)
+{
+    if (!window->testAttribute(Qt::WA_Moved))
+        FormStyle::centre(window);
+    ShowForm(window, false);
 }
 
 void frmMain::openAccount(const QString &Key)
@@ -334,7 +353,7 @@ void frmMain::openAccount(const QString &Key)
 void frmMain::Ribbon1_CatClick(const QString &Key, const QString &)
 {
     if (Key == QLatin1String("12"))
-        ShowForm(&frmTheme::instance(), false);
+        showWindowOfTheRun(&frmTheme::instance());
 }
 
 void frmMain::closeEvent(QCloseEvent *event)

@@ -4,6 +4,7 @@
 #include "forms/OnePerRun.h"
 
 #include <QMainWindow>
+#include <optional>
 
 class Ribbon;
 class MainBackground;
@@ -23,7 +24,7 @@ public:
     // signs in after Logout, so that nobody sees someone else's accounts); a failure in it
     // reaches the caller.
     void showMainWindow();
-    bool isLoaded() const { return m_loadedForUser != 0; }
+    bool isLoaded() const { return m_loadedForUser.has_value(); }
 
     // The theme number, 1 (blue), 2 (silver) or 3 (black). Setting it switches the ribbon's
     // artwork and the window's background at once.
@@ -54,10 +55,13 @@ private:
     void addDatabaseCategories();
     void addAccountButtons();
     void openAccount(const QString &Key);
+    void showWindowOfTheRun(QWidget *window);
 
     Ribbon *Ribbon1 = nullptr;
     ImageList ImageList1;
     MainBackground *m_background = nullptr;
     int m_theme = 0;
-    int m_loadedForUser = 0;
+    // The user whose ribbon the window holds; none before the first load (any number, 0
+    // included, can be a user's id).
+    std::optional<int> m_loadedForUser;
 };

@@ -77,11 +77,14 @@ QPixmap frmTheme::preview(int theme, QSize size)
 
 bool frmTheme::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+    // A click is a press and a release on the same preview: the preview that took the press
+    // keeps the mouse, and a release away from it cancels, as it does on a button.
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
         const qsizetype index = themes.indexOf(static_cast<QLabel *>(watched));
-        if (index >= 0) {
-            themes_Click(int(index) + 1);
+        if (index >= 0 && mouse->button() == Qt::LeftButton) {
+            if (themes.at(index)->rect().contains(mouse->position().toPoint()))
+                themes_Click(int(index) + 1);
             return true;
         }
     }

@@ -241,22 +241,29 @@ void DataStoreTest::loadCategoriesGivesAnEmptyRowForAMissingCategory()
                                    "VALUES (260, 0, 1, 99, 'ORPHAN')"));
     }
     env.useDatabase(path);
-    QVERIFY(LoadCategories());
-    QList<QVariant> ids;
-    int emptyRows = 0;
-    for (Categories->moveFirst(); !Categories->atEnd(); Categories->moveNext()) {
-        const bool empty = Categories->field(QStringLiteral("CatID")).isNull() &&
-                           Categories->field(QStringLiteral("cattab")).isNull() &&
-                           Categories->field(QStringLiteral("catname")).isNull();
-        emptyRows += empty ? 1 : 0;
-        if (!empty)
-            ids.append(Categories->number(QStringLiteral("CatID")));
-    }
-    QCOMPARE(emptyRows, 1);
-    std::sort(ids.begin(), ids.end(),
-              [](const QVariant &a, const QVariant &b) { return a.toInt() < b.toInt(); });
-    // Every category that any user's account refers to, once; not the unused one.
-    QCOMPARE(ids, (QList<QVariant>{51, 52, 53, 61, 62, 63, 71}));
+    const auto loaded = [] {
+        QList<QVariant> ids;
+        int emptyRows = 0;
+        if (!LoadCategories())
+            return std::pair{ids, -1};
+        for (Categories->moveFirst(); !Categories->atEnd(); Categories->moveNext()) {
+            const bool empty = Categories->field(QStringLiteral("CatID")).isNull() &&
+                               Categories->field(QStringLiteral("cattab")).isNull() &&
+                               Categories->field(QStringLiteral("catname")).isNull();
+            emptyRows += empty ? 1 : 0;
+            if (!empty)
+                ids.append(Categories->number(QStringLiteral("CatID")));
+        }
+        std::sort(ids.begin(), ids.end(),
+                  [](const QVariant &a, const QVariant &b) { return a.toInt() < b.toInt(); });
+        return std::pair{ids, emptyRows};
+    };
+    // Every category that the signed-in user's accounts refer to, once; not the unused one,
+    // nor another user's.
+    CurrentUserID = 1;
+    QCOMPARE(loaded(), std::pair(QList<QVariant>{51, 52, 53, 61, 62, 63}, 1));
+    CurrentUserID = 2;
+    QCOMPARE(loaded(), std::pair(QList<QVariant>{71}, 0));
 }
 
 void DataStoreTest::loadCategoriesWithoutAccountsFails()

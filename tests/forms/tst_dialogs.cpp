@@ -13,6 +13,7 @@
 #include "tests/support/RecordingPlatform.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -59,6 +60,18 @@ struct PasswordDialog
     bool closed() const { return !dialog || !dialog->isVisible(); }
 };
 
+// Picks the entry of the combo box as a user does: opens its list and clicks the entry.
+void pick(QComboBox *combo, int index)
+{
+    combo->showPopup();
+    QAbstractItemView *list = combo->view();
+    QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+    const QPoint entry = list->visualRect(combo->model()->index(index, 0)).center();
+    QTest::mouseMove(list->viewport(), entry);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry);
+    QTRY_VERIFY(!list->isVisible());
+}
+
 struct CurrencyDialog
 {
     frmCurrency &dialog = frmCurrency::instance();
@@ -99,6 +112,8 @@ private slots:
     void currencyNeedsAComma_data();
     void currencyNeedsAComma();
     void currencyIsSavedAsTypedAndAppliedAtOnce();
+    void pickingTheSelectedCurrencyAgainResetsItsTexts_data();
+    void pickingTheSelectedCurrencyAgainResetsItsTexts();
     void closingKeepsWhatWasTyped();
 
     void aboutProduct();
@@ -305,7 +320,8 @@ void DialogsTest::currencyNeedsAComma()
 {
     QFETCH(QString, typed);
     CurrencyDialog d;
-    d.currency->setCurrentIndex(9);
+    pick(d.currency, 9);
+    QCOMPARE(d.fix->currentText(), QString());
     QCOMPARE(QApplication::focusWidget(), d.fix);
     typeText(d.fix, typed);
     QTest::mouseClick(d.set, Qt::LeftButton);
@@ -326,7 +342,7 @@ void DialogsTest::currencyIsSavedAsTypedAndAppliedAtOnce()
 {
     {
         CurrencyDialog d;
-        d.currency->setCurrentIndex(1);
+        pick(d.currency, 1);
         QCOMPARE(d.fix->currentText(), QStringLiteral("$, USD"));
         QTest::mouseClick(d.set, Qt::LeftButton);
         QVERIFY(!d.dialog.isVisible());
@@ -337,7 +353,7 @@ void DialogsTest::currencyIsSavedAsTypedAndAppliedAtOnce()
     }
     CurrencyDialog again; // the same dialog, as it was left
     QCOMPARE(again.currency->currentText(), QStringLiteral("US Dollar"));
-    again.currency->setCurrentIndex(9);
+    pick(again.currency, 9);
     typeText(again.fix, QStringLiteral(" ₹ ,  INR "));
     QTest::mouseClick(again.set, Qt::LeftButton);
     QVERIFY(platform->messages.isEmpty());
@@ -347,11 +363,38 @@ void DialogsTest::currencyIsSavedAsTypedAndAppliedAtOnce()
     QCOMPARE(CurrencySuffix, QStringLiteral("INR"));
 }
 
+void DialogsTest::pickingTheSelectedCurrencyAgainResetsItsTexts_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("fix");
+    QTest::newRow("a currency") << 0 << "Rs., PKR";
+    QTest::newRow("custom") << 9 << "";
+}
+
+void DialogsTest::pickingTheSelectedCurrencyAgainResetsItsTexts()
+{
+    QFETCH(int, index);
+    QFETCH(QString, fix);
+    CurrencyDialog d;
+    pick(d.currency, index);
+    // The user edits the texts, thinks better of it and picks the same currency again.
+    d.fix->setFocus();
+    d.fix->lineEdit()->selectAll();
+    typeText(d.fix, QStringLiteral("kr, SEK"));
+    QCOMPARE(d.currency->currentIndex(), index);
+    pick(d.currency, index);
+    QCOMPARE(d.fix->currentText(), fix);
+    QCOMPARE(QApplication::focusWidget(), d.fix);
+    QTest::mouseClick(d.set, Qt::LeftButton);
+    QCOMPARE(Settings::GetSetting(QStringLiteral("1"), QStringLiteral("Currency"), QStringLiteral("none")),
+             index == 9 ? QStringLiteral("none") : fix);
+}
+
 void DialogsTest::closingKeepsWhatWasTyped()
 {
     {
         CurrencyDialog d;
-        d.currency->setCurrentIndex(9);
+        pick(d.currency, 9);
         typeText(d.fix, QStringLiteral("kr, SEK"));
         QTest::mouseClick(d.close, Qt::LeftButton);
         QVERIFY(!d.dialog.isVisible());

@@ -389,9 +389,11 @@ void LogInTest::signingInShowsTheMainWindow()
     Main();
     QCOMPARE(platform->endCount, 0);
     QCOMPARE(Module1::CurrentUserID, 7); // the row that matched, not always 1
-    // User 7 has no accounts of their own: the main window says so, and that is all.
-    QCOMPARE(platform->messages.size(), 1);
-    QCOMPARE(platform->messages[0].title, QStringLiteral("Error getting accounts list"));
+    // User 7 has no accounts of their own, so no categories on the ribbon either: the main
+    // window says so, as it does for a new cash book, and that is all.
+    QCOMPARE(platform->messages.size(), 2);
+    QCOMPARE(platform->messages[0].title, QStringLiteral("Error Get Category"));
+    QCOMPARE(platform->messages[1].title, QStringLiteral("Error getting accounts list"));
     QCOMPARE(Module1::TotalCredit.toDisplayString(), QStringLiteral("1,500.00"));
     QCOMPARE(Module1::CurrencyPrefix, QStringLiteral("Rs."));
     QCOMPARE(Module1::CurrencySuffix, QStringLiteral("PKR"));

@@ -14,18 +14,21 @@
 #include "forms/frmCurrency.h"
 #include "forms/frmEntry.h"
 #include "forms/frmMain.h"
+#include "forms/frmReport.h"
 #include "forms/frmTheme.h"
 #include "forms/frmflow.h"
 #include "tests/support/RecordingPlatform.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 using Icon = Platform::Icon;
 using namespace Module1;
@@ -86,6 +89,19 @@ QList<Window *> openWindows()
     return windows;
 }
 
+// Clicks the dialog-launcher glyph of the "Theme" category.
+void openThemeChooser()
+{
+    clickTab(QStringLiteral("1"));
+    const QRect launcher = ribbon().launcherRect(QStringLiteral("12"));
+    QVERIFY(launcher.isValid());
+    // The launcher shows once its category is hovered; the glyph itself takes the click.
+    QTest::mouseMove(&ribbon(), launcher.center() - QPoint(30, 0));
+    QTest::mouseMove(&ribbon(), launcher.center());
+    QTest::mouseClick(&ribbon(), Qt::LeftButton, {}, launcher.center());
+    QVERIFY(frmTheme::instance().isVisible());
+}
+
 QImage iconOf(int displayIndex)
 {
     return ribbon().element(Name::Button_Icon, displayIndex)->picture.toImage();
@@ -122,10 +138,14 @@ private slots:
     void logoutAndSignInAgainKeepsTheRibbon();
     void logoutThenClosingTheLogInEnds();
     void anotherUserGetsTheirOwnRibbon();
+    void userZeroIsAUserLikeAnyOther();
+    void windowsOfTheRunFollowTheSignedInUser();
+    void windowsWithoutAPlaceOpenCentredOnTheMainWindow();
     void screenshots();
 
 private:
     void openMainWindow(const QString &databasePath);
+    void signInAgain(const QString &name, const QString &password);
 
     std::unique_ptr<TestEnvironment> env;
     std::unique_ptr<RecordingPlatform> platform;
@@ -145,6 +165,8 @@ void MainWindowTest::init()
 void MainWindowTest::cleanup()
 {
     frmflow::destroyInstance();
+    frmIncome::destroyInstance();
+    frmExpense::destroyInstance();
     frmTheme::destroyInstance();
     frmCurrency::destroyInstance();
     frmAboutProduct::destroyInstance();
@@ -162,6 +184,14 @@ void MainWindowTest::openMainWindow(const QString &databasePath)
     Main();
     QVERIFY(mainWindow().isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(&mainWindow()));
+}
+
+// Logout, then the user signs in.
+void MainWindowTest::signInAgain(const QString &name, const QString &password)
+{
+    signInWhenAsked(name, password);
+    clickButton(QStringLiteral("12"));
+    QVERIFY(mainWindow().isVisible());
 }
 
 void MainWindowTest::loadStepFillsTheRibbon()
@@ -316,6 +346,16 @@ void MainWindowTest::themeChooserSwitchesAndSaves()
     QCOMPARE(chooser.windowTitle(), QStringLiteral("Themes"));
     QCOMPARE(chooser.themes.size(), 3);
     QCOMPARE(chooser.themes[2]->size(), QSize(150, 115));
+    // Pressed on a preview and released away from it, in the dialog or beyond: no choice, as
+    // on a button.
+    for (const QPoint away : {QPoint(160, 60), QPoint(-400, 300)}) {
+        QTest::mousePress(chooser.themes[1], Qt::LeftButton, {}, QPoint(75, 60));
+        QTest::mouseMove(chooser.themes[1], away);
+        QTest::mouseRelease(chooser.themes[1], Qt::LeftButton, {}, away);
+    }
+    QCOMPARE(mainWindow().Theme(), 1);
+    QCOMPARE(Settings::GetSetting(QStringLiteral("1"), QStringLiteral("Theme"), QStringLiteral("none")),
+             QStringLiteral("none"));
     QTest::mouseClick(chooser.themes[2], Qt::LeftButton);
     QCOMPARE(mainWindow().Theme(), 3);
     QCOMPARE(ribbon().Theme(), 0);
@@ -502,6 +542,12 @@ void MainWindowTest::anotherUserGetsTheirOwnRibbon()
             *db, {250, false, 2, 71, QStringLiteral("SAM'S FOOD"), {}, QStringLiteral("Food")});
     }
     openMainWindow(file);
+    // Only categories holding one of qorel's accounts: none of sam's frames among them.
+    QCOMPARE(ribbon().CatCount(), 6 + 6);
+    clickTab(QStringLiteral("2"));
+    QCOMPARE(ribbon().shownCategoryCount(), 3);
+    QCOMPARE(ribbon().shownButtonKeys().first(), QStringLiteral("101"));
+    const QRect firstIncomeButton = ribbon().buttonRect(QStringLiteral("101"));
     clickButton(QStringLiteral("101"));
     clickButton(QStringLiteral("11"));
     clickButton(QStringLiteral("21"));
@@ -514,8 +560,130 @@ void MainWindowTest::anotherUserGetsTheirOwnRibbon()
     QVERIFY(openWindows<frmChangePassword>().isEmpty());
     QVERIFY(openWindows<frmflow>().isEmpty());
     QCOMPARE(ribbon().ButtonCount(), 12 + 2);
+    QCOMPARE(ribbon().CatCount(), 6 + 2);
     clickTab(QStringLiteral("2"));
+    QCOMPARE(ribbon().shownCategoryCount(), 1);
     QCOMPARE(ribbon().shownButtonKeys(), QStringList{QStringLiteral("150")});
+    // Sam's button stands where a user's first button stands, not after empty frames.
+    QCOMPARE(ribbon().buttonRect(QStringLiteral("150")).left(), firstIncomeButton.left());
+}
+
+void MainWindowTest::userZeroIsAUserLikeAnyOther()
+{
+    // A book whose first user has the id 0 (any whole number is a valid id in the file).
+    const QString file = env->createDatabase(true);
+    {
+        auto db = Database::open(file);
+        db->execute(QStringLiteral("UPDATE tblUsers SET UserID = 0 WHERE UserID = 1"));
+        db->execute(QStringLiteral("UPDATE tblAccounts SET UserID = 0 WHERE UserID = 1"));
+        Administration::addUser(*db, 2, QStringLiteral("sam"), QStringLiteral("sam"));
+        Administration::addCategory(*db, 70, QStringLiteral("2"), QStringLiteral("Sam's"));
+        Administration::addAccount(
+            *db, {150, true, 2, 70, QStringLiteral("SAM'S PAY"), {}, QStringLiteral("Pay")});
+        Administration::addAccount(
+            *db, {250, false, 2, 70, QStringLiteral("SAM'S FOOD"), {}, QStringLiteral("Food")});
+    }
+    const auto checkZerosRibbon = [] {
+        QCOMPARE(CurrentUserID, 0);
+        QVERIFY(mainWindow().isLoaded());
+        QCOMPARE(ribbon().TabCount(), 4);
+        QCOMPARE(ribbon().CatCount(), 6 + 6);
+        QCOMPARE(ribbon().ButtonCount(), 12 + 18);
+    };
+    openMainWindow(file);
+    checkZerosRibbon();
+    clickButton(QStringLiteral("101"));
+    QCOMPARE(openWindows<frmEntry>().size(), 1);
+
+    signInAgain(QStringLiteral("sam"), QStringLiteral("sam"));
+    QCOMPARE(CurrentUserID, 2);
+    QVERIFY(openWindows<frmEntry>().isEmpty()); // user 0's entry form went
+    QCOMPARE(ribbon().CatCount(), 6 + 1);
+    QCOMPARE(ribbon().ButtonCount(), 12 + 2);
+
+    signInAgain(QStringLiteral("qorel"), QStringLiteral("qorel"));
+    checkZerosRibbon();
+    QVERIFY(platform->messages.isEmpty());
+}
+
+void MainWindowTest::windowsOfTheRunFollowTheSignedInUser()
+{
+    const QString file = env->createDatabase(true);
+    {
+        auto db = Database::open(file);
+        Administration::addUser(*db, 2, QStringLiteral("sam"), QStringLiteral("sam"));
+        Administration::addCategory(*db, 70, QStringLiteral("2"), QStringLiteral("Sam's"));
+        Administration::addAccount(
+            *db, {150, true, 2, 70, QStringLiteral("SAM'S PAY"), {}, QStringLiteral("Pay")});
+        Administration::addAccount(
+            *db, {250, false, 2, 70, QStringLiteral("SAM'S FOOD"), {}, QStringLiteral("Food")});
+    }
+    Settings::SaveSetting(QStringLiteral("1"), QStringLiteral("Currency"), QStringLiteral("$, USD"));
+    openMainWindow(file);
+    const auto currencyShown = [] {
+        auto *dialog = &frmCurrency::instance();
+        return dialog->findChild<QComboBox *>(QStringLiteral("cmbCurrency"))->currentText() +
+               QLatin1Char('|') + dialog->findChild<QComboBox *>(QStringLiteral("cmbfix"))->currentText();
+    };
+    const auto flowShown = [] {
+        return frmflow::instance().findChild<QLabel *>(QStringLiteral("lblIncome"))->text();
+    };
+    clickButton(QStringLiteral("15"));
+    QCOMPARE(currencyShown(), QStringLiteral("US Dollar|$, USD"));
+    clickButton(QStringLiteral("21"));
+    QVERIFY2(flowShown().endsWith(QStringLiteral(" USD")), qPrintable(flowShown()));
+    openThemeChooser();
+
+    signInAgain(QStringLiteral("sam"), QStringLiteral("sam"));
+    // Sam sees sam's own currency, and "Set Currency" saves it for sam alone.
+    clickButton(QStringLiteral("15"));
+    QCOMPARE(currencyShown(), QStringLiteral("Pakistani Rupee|Rs., PKR"));
+    QTest::mouseClick(frmCurrency::instance().findChild<QPushButton *>(QStringLiteral("cmdSet")),
+                      Qt::LeftButton);
+    QCOMPARE(Settings::GetSetting(QStringLiteral("2"), QStringLiteral("Currency")),
+             QStringLiteral("Rs., PKR"));
+    QCOMPARE(Settings::GetSetting(QStringLiteral("1"), QStringLiteral("Currency")), QStringLiteral("$, USD"));
+    // The cash-flow summary shows its figures in sam's currency.
+    clickButton(QStringLiteral("21"));
+    QVERIFY2(flowShown().endsWith(QStringLiteral(" PKR")), qPrintable(flowShown()));
+    // A theme picked in the chooser is sam's.
+    openThemeChooser();
+    QTest::mouseClick(frmTheme::instance().themes[1], Qt::LeftButton);
+    QCOMPARE(Settings::GetSetting(QStringLiteral("2"), QStringLiteral("Theme")), QStringLiteral("2"));
+    QCOMPARE(Settings::GetSetting(QStringLiteral("1"), QStringLiteral("Theme"), QStringLiteral("none")),
+             QStringLiteral("none"));
+    QVERIFY(platform->messages.isEmpty());
+}
+
+void MainWindowTest::windowsWithoutAPlaceOpenCentredOnTheMainWindow()
+{
+    openMainWindow(env->createDatabase(true));
+    mainWindow().move(120, 90);
+    const QPoint centre = mainWindow().frameGeometry().center();
+    const QList<std::pair<QString, std::function<QWidget *()>>> windows{
+        {QStringLiteral("15"), [] { return &frmCurrency::instance(); }},
+        {QStringLiteral("16"), [] { return &frmAboutProgrammer::instance(); }},
+        {QStringLiteral("17"), [] { return &frmAboutProduct::instance(); }},
+        {QStringLiteral("21"), [] { return &frmflow::instance(); }},
+        {QStringLiteral("23"), [] { return &frmExpense::instance(); }},
+    };
+    for (const auto &[key, windowOf] : windows) {
+        clickButton(key);
+        QWidget *window = windowOf();
+        QVERIFY2(window->isVisible(), qPrintable(key));
+        const QPoint off = window->frameGeometry().center() - centre;
+        QVERIFY2(std::abs(off.x()) <= 3 && std::abs(off.y()) <= 3,
+                 qPrintable(QStringLiteral("%1 off by %2,%3").arg(key).arg(off.x()).arg(off.y())));
+    }
+    // Shown again, a window opens where the user left it.
+    frmCurrency &currency = frmCurrency::instance();
+    currency.hide();
+    currency.move(30, 40);
+    clickButton(QStringLiteral("15"));
+    QCOMPARE(currency.pos(), QPoint(30, 40));
+    // The theme chooser keeps its own place.
+    openThemeChooser();
+    QCOMPARE(frmTheme::instance().pos(), QPoint(290, 211));
 }
 
 void MainWindowTest::screenshots()

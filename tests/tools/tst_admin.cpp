@@ -47,6 +47,8 @@ class AdminToolTest : public QObject
 private slots:
     void createsADemoDatabaseWithEntries();
     void addsUsersCategoriesAndAccounts();
+    void passwordIsOneLineOfInput_data();
+    void passwordIsOneLineOfInput();
     void refusalsAreOneLineAndChangeNothing_data();
     void refusalsAreOneLineAndChangeNothing();
     void usageErrors();
@@ -102,36 +104,70 @@ void AdminToolTest::addsUsersCategoriesAndAccounts()
     QCOMPARE(accounts.text(4), QStringLiteral("Evening\r\nLessons"));
 }
 
+void AdminToolTest::passwordIsOneLineOfInput_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("password");
+    // An empty line is an answer: the empty password, which the log-in accepts like any other.
+    QTest::newRow("empty line") << QByteArray("\n") << QString();
+    QTest::newRow("no line end") << QByteArray("last words") << QStringLiteral("last words");
+    QTest::newRow("two lines") << QByteArray("first\r\nsecond\n") << QStringLiteral("first");
+}
+
+void AdminToolTest::passwordIsOneLineOfInput()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, password);
+    TestEnvironment env;
+    const QString file = env.createDatabase();
+    const Run run =
+        admin({QStringLiteral("add-user"), file, QStringLiteral("2"), QStringLiteral("sam")}, input);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("Added user 2, sam\n"));
+    auto db = Database::open(file);
+    Statement user = db->prepare(QStringLiteral("SELECT Password FROM tblUsers WHERE UserID = 2"));
+    QVERIFY(user.step());
+    QVERIFY(PasswordHash::matches(password, user.text(0)));
+    QVERIFY(!PasswordHash::matches(password + QLatin1Char('x'), user.text(0)));
+}
+
 void AdminToolTest::refusalsAreOneLineAndChangeNothing_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<QByteArray>("input");
+    const QByteArray password = "secret\n";
     QTest::newRow("income id out of range")
         << QStringList{"add-account", "FILE", "250", "income", "1", "51", "X"}
-        << "income account id must be from 101";
+        << "income account id must be from 101" << password;
     QTest::newRow("expense id out of range")
         << QStringList{"add-account", "FILE", "120", "expense", "1", "61", "X"}
-        << "expense account id must be from 201";
+        << "expense account id must be from 201" << password;
     QTest::newRow("duplicate account") << QStringList{"add-account", "FILE", "101", "income", "1", "51", "X"}
-                                       << "An account with the id 101 already exists.";
+                                       << "An account with the id 101 already exists." << password;
     QTest::newRow("ribbon category key")
-        << QStringList{"add-category", "FILE", "14", "2", "X"} << "taken by the ribbon";
-    QTest::newRow("duplicate user") << QStringList{"add-user", "FILE", "1", "again"} << "already exists";
-    QTest::newRow("create over a file") << QStringList{"create", "FILE"} << "already exists";
-    QTest::newRow("missing file") << QStringList{"list", "MISSING"} << "does not exist";
+        << QStringList{"add-category", "FILE", "14", "2", "X"} << "taken by the ribbon" << password;
+    QTest::newRow("duplicate user") << QStringList{"add-user", "FILE", "1", "again"} << "already exists"
+                                    << password;
+    // Input that ends before any line gives no password at all (not the empty one).
+    QTest::newRow("user without a password") << QStringList{"add-user", "FILE", "2", "nobody"}
+                                             << "No password was given on standard input." << QByteArray();
+    QTest::newRow("create over a file") << QStringList{"create", "FILE"} << "already exists" << password;
+    QTest::newRow("missing file") << QStringList{"list", "MISSING"} << "does not exist" << password;
 }
 
 void AdminToolTest::refusalsAreOneLineAndChangeNothing()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, expected);
+    QFETCH(QByteArray, input);
     TestEnvironment env;
     const QString file = env.createDatabase(true);
     const QString missing = env.path(QStringLiteral("nothing-here.mdb"));
     args.replaceInStrings(QStringLiteral("FILE"), file);
     args.replaceInStrings(QStringLiteral("MISSING"), missing);
     const QByteArray before = digest(file);
-    const Run run = admin(args, "secret\n");
+    const Run run = admin(args, input);
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(expected), qPrintable(run.err));
     QCOMPARE(run.err.count(u'\n'), 1);

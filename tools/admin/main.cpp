@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QStringList>
 #include <cstdio>
 #include <iostream>
@@ -45,10 +46,13 @@ int toNumber(const QString &text, const char *what)
     return value;
 }
 
+// One line of standard input without its line end. Input that ends before a line starts
+// gives no password and is refused; an empty line is the empty password, a valid one.
 std::string readLine()
 {
     std::string line;
-    std::getline(std::cin, line);
+    if (!std::getline(std::cin, line))
+        throw AdminError(QStringLiteral("No password was given on standard input."));
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     return line;
@@ -63,20 +67,18 @@ std::string readHidden(const char *prompt)
     termios silent = old;
     silent.c_lflag &= ~tcflag_t(ECHO);
     tcsetattr(STDIN_FILENO, TCSANOW, &silent);
-    const std::string line = readLine();
-    tcsetattr(STDIN_FILENO, TCSANOW, &old);
-    std::fputs("\n", stderr);
-    return line;
+    const auto restore = qScopeGuard([&old] {
+        tcsetattr(STDIN_FILENO, TCSANOW, &old);
+        std::fputs("\n", stderr);
+    });
+    return readLine();
 }
 
 // Without echo on a terminal (asked twice), else one line of standard input.
 QString readPassword(const QString &userName)
 {
-    if (!isatty(STDIN_FILENO)) {
-        if (!std::cin)
-            throw AdminError(QStringLiteral("No password was given on standard input."));
+    if (!isatty(STDIN_FILENO))
         return QString::fromStdString(readLine());
-    }
     const std::string first =
         readHidden(QStringLiteral("Password for %1: ").arg(userName).toLocal8Bit().constData());
     const std::string second = readHidden("The same password again: ");
