@@ -7,7 +7,7 @@ TILLWISE_PACKAGES=(
   libsqlcipher-dev libsodium-dev libgif-dev
   libicu-dev
   libbenchmark-dev
-  xvfb xauth openbox x11-utils
+  xvfb xauth openbox x11-utils libxtst-dev
   fonts-liberation fonts-dejavu-core
 )
 

@@ -909,8 +909,9 @@ void Ribbon::mouseReleaseEvent(QMouseEvent *event)
 
 void Ribbon::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    // The window system sends the second press of a double click as a press followed by this
-    // event; a system that sends this event alone gets the press made here.
+    // The second press of a double click comes as this event alone (press, release, double
+    // click, release). It presses like any press, but its release is no click of its own when
+    // the first click went to the same element.
     if (!m_pressed)
         mousePressEvent(event);
     if (m_pressed && event->button() == Qt::LeftButton && m_pressed == m_lastClicked)
