@@ -970,12 +970,15 @@ bool Ribbon::event(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::KeyPress: {
-        // Tab and Shift+Tab move within the ribbon instead of on to the next widget.
+        // Tab and Shift+Tab move within the ribbon instead of on to the next widget, as long as
+        // it has something to move to.
         auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            key->accept();
             keyPressEvent(key);
-            return true;
+            if (key->isAccepted())
+                return true;
         }
         break;
     }
