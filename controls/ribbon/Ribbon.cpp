@@ -3,15 +3,22 @@
 #include "controls/PropertyBag.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QFile>
+#include <QFocusEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QToolTip>
 #include <algorithm>
+#include <utility>
 
-void installRibbonAccessibility(); // RibbonAccessibility.cpp
+// RibbonAccessibility.cpp
+void installRibbonAccessibility();
+void notifyAccessibleItemFocus(Ribbon *ribbon);
 
 namespace {
 
@@ -140,6 +147,17 @@ Ribbon::Ribbon(QWidget *parent)
     installRibbonAccessibility();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    // The keyboard reaches the ribbon; a click does not move the focus.
+    setFocusPolicy(Qt::TabFocus);
+    QCoreApplication::instance()->installEventFilter(this);
+    auto *f6 = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    f6->setContext(Qt::WindowShortcut);
+    connect(f6, &QShortcut::activated, this, [this] {
+        if (showsFocus())
+            leaveKeyboardFocus();
+        else
+            takeKeyboardFocus();
+    });
 
     m_strip[0] = makePicture(Name::Strip, 101, true);
     m_strip[1] = makePicture(Name::StripRight, 103);
@@ -399,6 +417,7 @@ void Ribbon::buildTabs()
         mouse.visible = true;
     }
     update();
+    validateFocusItem();
     notifyAccessibilityReorder();
 }
 
@@ -472,6 +491,7 @@ void Ribbon::buildCategories()
         ++c;
     }
     update();
+    validateFocusItem();
     notifyAccessibilityReorder();
 }
 
@@ -649,18 +669,60 @@ void Ribbon::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     const QRect damaged = event->rect();
     painter.fillRect(damaged, m_backColor);
-    const auto paint = [&](const RibbonElement &element) {
-        if (element.visible && element.kind != Kind::MouseSurface && element.pixelRect().intersects(damaged))
+    const auto paintIf = [&](const RibbonElement &element, bool visible) {
+        if (visible && element.kind != Kind::MouseSurface && element.pixelRect().intersects(damaged))
             paintElement(painter, element);
+    };
+    const auto paint = [&](const RibbonElement &element) { paintIf(element, element.visible); };
+
+    // The item with the keyboard focus shows its hover look, whatever the mouse does.
+    const bool focus = showsFocus();
+    const auto focused = [&](FocusKind kind, int index) {
+        return focus && m_focusItem.kind == kind && m_focusItem.index == index;
     };
     for (const RibbonElement &element : m_strip)
         paint(element);
-    for (const TabView &view : m_tabViews)
-        std::for_each(view.elements.begin(), view.elements.end(), paint);
-    for (const CatView &view : m_catViews)
-        std::for_each(view.elements.begin(), view.elements.end(), paint);
-    for (const ButtonView &view : m_buttonViews)
-        std::for_each(view.elements.begin(), view.elements.end(), paint);
+    for (size_t i = 0; i < m_tabViews.size(); ++i) {
+        const TabView &view = m_tabViews[i];
+        const bool lit = focused(FocusKind::Tab, int(i)) && !view[Name::Tab_center].visible;
+        for (const RibbonElement &element : view.elements)
+            paintIf(element, element.visible || (lit && (element.name == Name::Tab_left_over ||
+                                                         element.name == Name::Tab_center_over ||
+                                                         element.name == Name::Tab_right_over)));
+    }
+    for (size_t c = 0; c < m_catViews.size(); ++c) {
+        const CatView &view = m_catViews[c];
+        const bool lit = focused(FocusKind::Launcher, int(c));
+        for (const RibbonElement &element : view.elements)
+            paintIf(element,
+                    element.visible ||
+                        (lit && (element.name == Name::Cat_Left_on || element.name == Name::Cat_Center_on ||
+                                 element.name == Name::Cat_Right_on || element.name == Name::Cat_Dlg_on ||
+                                 element.name == Name::Cat_Dlg_over)));
+    }
+    for (size_t k = 0; k < m_buttonViews.size(); ++k) {
+        const ButtonView &view = m_buttonViews[k];
+        const bool lit = focused(FocusKind::Button, int(k));
+        for (const RibbonElement &element : view.elements)
+            paintIf(element,
+                    element.visible ||
+                        (lit && (element.name == Name::Button_left || element.name == Name::Button_center ||
+                                 element.name == Name::Button_right ||
+                                 (element.name == Name::Glip_on && view[Name::Glip_off].visible))));
+    }
+
+    // A dotted frame of alternating light and dark dots, which shows on every theme's artwork.
+    if (const QRect frame = focusRect();
+        !frame.isEmpty() && frame.adjusted(-1, -1, 1, 1).intersects(damaged)) {
+        const QRectF line = QRectF(frame).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawRect(line);
+        QPen dots(Qt::black, 1);
+        dots.setDashPattern({1, 1});
+        painter.setPen(dots);
+        painter.drawRect(line);
+    }
 }
 
 void Ribbon::resizeEvent(QResizeEvent *event)
@@ -814,9 +876,13 @@ void Ribbon::mouseMoveEvent(QMouseEvent *event)
 
 void Ribbon::mousePressEvent(QMouseEvent *event)
 {
+    // The mouse takes over: the focus look goes until the keyboard is used again.
+    m_altPending = false;
+    setFocusShown(false);
     if (m_pressed)
         return;
     m_pressed = hitTest(event->position().toPoint());
+    m_doubleClickPress = false;
     if (m_pressed && m_pressed->name == Name::ButMouse)
         for (Name name : {Name::Button_left_over, Name::Button_center_over, Name::Button_right_over})
             setElementVisible(m_buttonViews[size_t(m_pressed->index)][name], true);
@@ -831,9 +897,25 @@ void Ribbon::mouseReleaseEvent(QMouseEvent *event)
     if (pressed.name == Name::ButMouse)
         for (Name name : {Name::Button_left_over, Name::Button_center_over, Name::Button_right_over})
             setElementVisible(m_buttonViews[size_t(pressed.index)][name], false);
-    // A click is a press and a release of the left button on the same element.
-    if (event->button() == Qt::LeftButton && hitTest(event->position().toPoint()) == pressed)
+    // A click is a press and a release of the left button on the same element. The second
+    // press of a double click on that element is no click of its own.
+    const bool doubleClick = std::exchange(m_doubleClickPress, false);
+    if (event->button() == Qt::LeftButton && hitTest(event->position().toPoint()) == pressed &&
+        !doubleClick) {
+        m_lastClicked = pressed;
         clicked(pressed);
+    }
+}
+
+void Ribbon::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second press of a double click comes as this event alone (press, release, double
+    // click, release). It presses like any press, but its release is no click of its own when
+    // the first click went to the same element.
+    if (!m_pressed)
+        mousePressEvent(event);
+    if (m_pressed && event->button() == Qt::LeftButton && m_pressed == m_lastClicked)
+        m_doubleClickPress = true;
 }
 
 void Ribbon::clicked(const Hit &hit)
@@ -868,20 +950,60 @@ void Ribbon::selectTab(int tab)
     emit TabClick(item.key, item.caption);
 }
 
+// The events hand out copies: a receiver may call Refresh(), which rebuilds the views, and the
+// next receiver must still read what was clicked.
 void Ribbon::openLauncher(int category)
 {
-    const CatView &view = m_catViews[size_t(category)];
-    emit CatClick(view.key, view.caption);
+    const QString key = m_catViews[size_t(category)].key;
+    const QString caption = m_catViews[size_t(category)].caption;
+    emit CatClick(key, caption);
 }
 
 void Ribbon::pressButton(int button)
 {
-    const ButtonView &view = m_buttonViews[size_t(button)];
-    emit ButtonClick(view.key, view.caption);
+    const QString key = m_buttonViews[size_t(button)].key;
+    const QString caption = m_buttonViews[size_t(button)].caption;
+    emit ButtonClick(key, caption);
 }
 
 bool Ribbon::event(QEvent *event)
 {
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        // Tab and Shift+Tab move within the ribbon instead of on to the next widget, as long as
+        // it has something to move to.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            key->accept();
+            keyPressEvent(key);
+            if (key->isAccepted())
+                return true;
+        }
+        break;
+    }
+    case QEvent::ShortcutOverride: {
+        // While the keyboard works the ribbon, its keys are its own.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (m_focusShown && key->modifiers() == Qt::NoModifier) {
+            switch (key->key()) {
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Space:
+            case Qt::Key_Escape: event->accept(); return true;
+            default: break;
+            }
+        }
+        break;
+    }
+    default: break;
+    }
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         const std::optional<Hit> hit = hitTest(help->pos());
@@ -903,4 +1025,298 @@ void Ribbon::notifyAccessibilityReorder()
         return;
     QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
     QAccessible::updateAccessibility(&reorder);
+}
+
+// --- keyboard --------------------------------------------------------------------------------
+
+QList<Ribbon::FocusItem> Ribbon::bodyItems() const
+{
+    // Each category's buttons left to right, then its launcher glyph.
+    QList<FocusItem> items;
+    int k = 0;
+    for (int c = 0; c < shownCategoryCount(); ++c) {
+        for (; k < shownButtonCount() && m_buttonViews[size_t(k)].category == c; ++k)
+            items.append({FocusKind::Button, k});
+        if (m_catViews[size_t(c)][Name::Cat_Dlg].visible)
+            items.append({FocusKind::Launcher, c});
+    }
+    return items;
+}
+
+bool Ribbon::isValid(const FocusItem &item) const
+{
+    switch (item.kind) {
+    case FocusKind::Tab: return item.index >= 0 && item.index < int(m_tabViews.size());
+    case FocusKind::Button: return item.index >= 0 && item.index < shownButtonCount();
+    case FocusKind::Launcher:
+        return item.index >= 0 && item.index < shownCategoryCount() &&
+               m_catViews[size_t(item.index)][Name::Cat_Dlg].visible;
+    case FocusKind::None: return false;
+    }
+    return false;
+}
+
+bool Ribbon::showsFocus() const
+{
+    return m_focusShown && hasFocus() && isValid(m_focusItem);
+}
+
+QRect Ribbon::focusArea(const FocusItem &item) const
+{
+    // What the focus look touches: the item and, for a launcher, its category's frame.
+    if (!isValid(item))
+        return {};
+    switch (item.kind) {
+    case FocusKind::Tab: return m_tabViews[size_t(item.index)][Name::TabMouse].pixelRect();
+    case FocusKind::Button: return m_buttonViews[size_t(item.index)][Name::ButMouse].pixelRect();
+    case FocusKind::Launcher: return m_catViews[size_t(item.index)][Name::CatMouse].pixelRect();
+    case FocusKind::None: break;
+    }
+    return {};
+}
+
+QRect Ribbon::focusRect() const
+{
+    if (!showsFocus())
+        return {};
+    switch (m_focusItem.kind) {
+    case FocusKind::Tab: return focusArea(m_focusItem).adjusted(3, 2, -3, -1);
+    case FocusKind::Button: return focusArea(m_focusItem).adjusted(2, 2, -2, -2);
+    case FocusKind::Launcher:
+        return m_catViews[size_t(m_focusItem.index)][Name::Cat_Dlg].pixelRect().adjusted(-1, -1, 1, 1);
+    case FocusKind::None: break;
+    }
+    return {};
+}
+
+void Ribbon::setFocusItem(const FocusItem &item)
+{
+    if (item == m_focusItem)
+        return;
+    update(focusArea(m_focusItem));
+    m_focusItem = item;
+    update(focusArea(m_focusItem));
+    if (hasFocus())
+        notifyAccessibilityFocus();
+}
+
+void Ribbon::setFocusShown(bool shown)
+{
+    if (shown == m_focusShown)
+        return;
+    m_focusShown = shown;
+    update(focusArea(m_focusItem));
+}
+
+void Ribbon::validateFocusItem()
+{
+    // After a rebuild the item may be gone; the focus then goes back to the selected tab.
+    if (isValid(m_focusItem))
+        return;
+    if (m_selectedTab >= 0 && m_selectedTab < int(m_tabViews.size()))
+        setFocusItem({FocusKind::Tab, m_selectedTab});
+    else if (!m_tabViews.empty())
+        setFocusItem({FocusKind::Tab, 0});
+    else
+        setFocusItem({});
+}
+
+void Ribbon::takeKeyboardFocus()
+{
+    if (QWidget *current = QApplication::focusWidget();
+        current && current != this && current->window() == window())
+        m_previousFocus = current;
+    validateFocusItem();
+    setFocusShown(true);
+    setFocus(Qt::ShortcutFocusReason);
+}
+
+void Ribbon::leaveKeyboardFocus()
+{
+    setFocusShown(false);
+    // Back to where the keyboard was before; otherwise the ribbon keeps the focus without its
+    // look, and the next key brings the look back.
+    if (QWidget *previous = std::exchange(m_previousFocus, nullptr);
+        previous && previous->isVisible() && previous->isEnabled() && previous->window() == window())
+        previous->setFocus(Qt::OtherFocusReason);
+}
+
+bool Ribbon::navigate(int key)
+{
+    const QList<FocusItem> body = bodyItems();
+    const FocusItem selectedTab{FocusKind::Tab, m_selectedTab >= 0 ? m_selectedTab : 0};
+    if (m_focusItem.kind == FocusKind::Tab) {
+        const int tabs = int(m_tabViews.size());
+        const int i = m_focusItem.index;
+        switch (key) {
+        case Qt::Key_Left: setFocusItem({FocusKind::Tab, (i + tabs - 1) % tabs}); return true;
+        case Qt::Key_Right: setFocusItem({FocusKind::Tab, (i + 1) % tabs}); return true;
+        case Qt::Key_Home: setFocusItem({FocusKind::Tab, 0}); return true;
+        case Qt::Key_End: setFocusItem({FocusKind::Tab, tabs - 1}); return true;
+        case Qt::Key_Down:
+        case Qt::Key_Tab:
+            if (!body.isEmpty())
+                setFocusItem(body.first());
+            return true;
+        case Qt::Key_Backtab:
+            if (!body.isEmpty())
+                setFocusItem(body.last());
+            return true;
+        default: return key == Qt::Key_Up;
+        }
+    }
+    const int n = int(body.size());
+    const int at = int(body.indexOf(m_focusItem));
+    if (at < 0)
+        return false;
+    switch (key) {
+    case Qt::Key_Left: setFocusItem(body[(at + n - 1) % n]); return true;
+    case Qt::Key_Right: setFocusItem(body[(at + 1) % n]); return true;
+    case Qt::Key_Home: setFocusItem(body.first()); return true;
+    case Qt::Key_End: setFocusItem(body.last()); return true;
+    case Qt::Key_Up: setFocusItem(selectedTab); return true;
+    case Qt::Key_Tab: setFocusItem(at + 1 < n ? body[at + 1] : selectedTab); return true;
+    case Qt::Key_Backtab: setFocusItem(at > 0 ? body[at - 1] : selectedTab); return true;
+    default: return key == Qt::Key_Down;
+    }
+}
+
+void Ribbon::activateFocusItem()
+{
+    // The same steps and events as a click on the item.
+    const QPointer<Ribbon> self(this);
+    const FocusItem item = m_focusItem;
+    switch (item.kind) {
+    case FocusKind::Tab: selectTab(item.index); break;
+    case FocusKind::Button: pressButton(item.index); break;
+    case FocusKind::Launcher: openLauncher(item.index); break;
+    case FocusKind::None: return;
+    }
+    if (self) // a receiver may have refreshed the ribbon, or deleted it
+        validateFocusItem();
+}
+
+void Ribbon::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        event->ignore();
+        return;
+    }
+    switch (key) {
+    case Qt::Key_Escape:
+        if (!showsFocus()) {
+            event->ignore();
+            return;
+        }
+        leaveKeyboardFocus();
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        validateFocusItem();
+        if (!isValid(m_focusItem)) {
+            event->ignore();
+            return;
+        }
+        if (!m_focusShown) {
+            // The first key only shows where the focus is; nothing is pressed unseen.
+            setFocusShown(true);
+            notifyAccessibilityFocus();
+            return;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            if (!event->isAutoRepeat()) // holding the key down presses once
+                activateFocusItem();
+            return;
+        }
+        navigate(key);
+        return;
+    default: event->ignore(); return;
+    }
+}
+
+bool Ribbon::eventFilter(QObject *watched, QEvent *event)
+{
+    // Alt pressed and released with nothing in between takes the keyboard into the ribbon, or
+    // out of it again, as it does with a menu bar. The keys may go to any widget of the window,
+    // so they are watched on their way to it.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::MouseButtonPress &&
+        type != QEvent::WindowDeactivate)
+        return false;
+    if (!watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != window())
+        return false;
+    if (type == QEvent::MouseButtonPress || type == QEvent::WindowDeactivate) {
+        m_altPending = false;
+        return false;
+    }
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (type == QEvent::KeyPress) {
+        if (key->key() != Qt::Key_Alt)
+            m_altPending = false;
+        else if (!key->isAutoRepeat())
+            m_altPending = isVisible() && isEnabled();
+        return false;
+    }
+    if (key->key() != Qt::Key_Alt || !std::exchange(m_altPending, false))
+        return false;
+    if (showsFocus())
+        leaveKeyboardFocus();
+    else
+        takeKeyboardFocus();
+    return true;
+}
+
+void Ribbon::focusInEvent(QFocusEvent *event)
+{
+    // Tabbing in shows the focus at once, on the first item or, backwards, on the last; a
+    // window coming back to the front keeps the look it had.
+    switch (event->reason()) {
+    case Qt::TabFocusReason:
+        setFocusItem({FocusKind::Tab, m_selectedTab >= 0 ? m_selectedTab : 0});
+        validateFocusItem();
+        setFocusShown(true);
+        break;
+    case Qt::BacktabFocusReason: {
+        const QList<FocusItem> body = bodyItems();
+        if (!body.isEmpty())
+            setFocusItem(body.last());
+        validateFocusItem();
+        setFocusShown(true);
+        break;
+    }
+    case Qt::ShortcutFocusReason:
+        validateFocusItem();
+        setFocusShown(true);
+        break;
+    default: validateFocusItem(); break;
+    }
+    update(focusArea(m_focusItem));
+    notifyAccessibilityFocus();
+}
+
+void Ribbon::focusOutEvent(QFocusEvent *event)
+{
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) {
+        m_focusShown = false;
+        m_previousFocus = nullptr;
+    }
+    m_altPending = false;
+    update(focusArea(m_focusItem));
+}
+
+void Ribbon::notifyAccessibilityFocus()
+{
+    if (!QAccessible::isActive() || !hasFocus() || !isValid(m_focusItem))
+        return;
+    notifyAccessibleItemFocus(this);
 }

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <optional>
@@ -88,6 +89,23 @@ public:
     // The keys of the buttons shown on the current tab, left to right.
     QStringList shownButtonKeys() const;
 
+    // Keyboard access. The ribbon takes the focus from the keyboard only (Tab, F6, or Alt pressed
+    // and released alone); Left and Right move between the tabs, Tab and the arrows between the
+    // buttons and launcher glyphs of the current tab, Enter or Space presses, Escape leaves. The
+    // focus look shows only while the keyboard is in use, so a mouse user sees no change.
+    enum class FocusKind { None, Tab, Button, Launcher };
+    struct FocusItem
+    {
+        FocusKind kind = FocusKind::None;
+        int index = -1; // tab slot, button display number or category display number
+        bool operator==(const FocusItem &) const = default;
+    };
+    FocusItem focusItem() const { return m_focusItem; }
+    // True while the focus look is drawn.
+    bool showsFocus() const;
+    // Where the focus look is drawn, in pixels; empty when it is not.
+    QRect focusRect() const;
+
     QFont captionFont() const { return m_captionFont; }
     QFont buttonCaptionFont() const { return m_buttonFont; }
 
@@ -108,6 +126,11 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class RibbonAccessible;
@@ -181,6 +204,19 @@ private:
     void pressButton(int button);
     void openLauncher(int category);
 
+    // Keyboard access.
+    QList<FocusItem> bodyItems() const; // the buttons and launchers of the current tab, in order
+    bool isValid(const FocusItem &item) const;
+    void setFocusItem(const FocusItem &item);
+    void setFocusShown(bool shown);
+    void takeKeyboardFocus();
+    void leaveKeyboardFocus();
+    void validateFocusItem();
+    bool navigate(int key);
+    void activateFocusItem();
+    QRect focusArea(const FocusItem &item) const;
+    void notifyAccessibilityFocus();
+
     RibbonElement makePicture(Name name, int id, bool stretched = false) const;
     RibbonElement makeLabel(Name name, const QString &text, const QColor &colour, bool centred) const;
     static RibbonElement makeMouseSurface(Name name);
@@ -208,5 +244,13 @@ private:
     std::vector<CatView> m_catViews;
     std::vector<ButtonView> m_buttonViews;
 
-    std::optional<Hit> m_pressed; // the element that has the mouse while a button is held
+    std::optional<Hit> m_pressed;     // the element that has the mouse while a button is held
+    std::optional<Hit> m_lastClicked; // the element the last click went to
+    bool m_doubleClickPress = false;  // m_pressed is the second press of a double click on it
+
+    FocusItem m_focusItem;
+    bool m_focusShown = false;         // the keyboard is in use: the focus look is drawn
+    bool m_altPending = false;         // Alt is down and no other key or button came since
+    QPointer<QWidget> m_previousFocus; // where Escape gives the focus back to
+    QPointer<QWidget> m_watchedWindow; // the window whose keys are watched for Alt
 };

@@ -25,6 +25,17 @@ void installRibbonAccessibility()
     Q_UNUSED(installed);
 }
 
+void notifyAccessibleItemFocus(Ribbon *ribbon)
+{
+    auto *ribbonInterface = static_cast<RibbonAccessible *>(QAccessible::queryAccessibleInterface(ribbon));
+    if (!ribbonInterface)
+        return;
+    if (QAccessibleInterface *focused = ribbonInterface->focusChild()) {
+        QAccessibleEvent event(focused, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
 // --- the ribbon ------------------------------------------------------------------------------
 
 RibbonAccessible::RibbonAccessible(QWidget *ribbon) : QAccessibleWidget(ribbon, QAccessible::ToolBar)
@@ -81,7 +92,21 @@ QAccessibleInterface *RibbonAccessible::childAt(int x, int y) const
     return nullptr;
 }
 
-// --- tabs, categories, buttons ---------------------------------------------------------------
+QAccessibleInterface *RibbonAccessible::focusChild() const
+{
+    const Ribbon::FocusItem focus = ribbon()->focusItem();
+    if (!ribbon()->hasFocus() || !ribbon()->isValid(focus))
+        return nullptr;
+    switch (focus.kind) {
+    case Ribbon::FocusKind::Tab: return item(ItemKind::Tab, focus.index);
+    case Ribbon::FocusKind::Button: return item(ItemKind::Button, focus.index);
+    case Ribbon::FocusKind::Launcher: return item(ItemKind::Launcher, focus.index);
+    case Ribbon::FocusKind::None: break;
+    }
+    return nullptr;
+}
+
+// --- tabs, categories, buttons, launchers ----------------------------------------------------
 
 RibbonItemAccessible::RibbonItemAccessible(Ribbon *ribbon, ItemKind kind, int index)
     : m_ribbon(ribbon), m_kind(kind), m_index(index)
@@ -95,8 +120,26 @@ bool RibbonItemAccessible::isValid() const
     case ItemKind::Tab: return m_index < int(m_ribbon->m_tabViews.size());
     case ItemKind::Category: return m_index < m_ribbon->shownCategoryCount();
     case ItemKind::Button: return m_index < m_ribbon->shownButtonCount();
+    case ItemKind::Launcher:
+        return m_index < m_ribbon->shownCategoryCount() && m_ribbon->element(Name::Cat_Dlg, m_index)->visible;
     }
     return false;
+}
+
+bool RibbonItemAccessible::hasLauncher() const
+{
+    return m_kind == ItemKind::Category && isValid() && m_ribbon->element(Name::Cat_Dlg, m_index)->visible;
+}
+
+Ribbon::FocusItem RibbonItemAccessible::asFocusItem() const
+{
+    switch (m_kind) {
+    case ItemKind::Tab: return {Ribbon::FocusKind::Tab, m_index};
+    case ItemKind::Button: return {Ribbon::FocusKind::Button, m_index};
+    case ItemKind::Launcher: return {Ribbon::FocusKind::Launcher, m_index};
+    case ItemKind::Category: break;
+    }
+    return {};
 }
 
 QWindow *RibbonItemAccessible::window() const
@@ -111,6 +154,8 @@ QAccessibleInterface *RibbonItemAccessible::parent() const
     auto *ribbonInterface = static_cast<RibbonAccessible *>(QAccessible::queryAccessibleInterface(m_ribbon));
     if (m_kind == ItemKind::Button)
         return ribbonInterface->item(ItemKind::Category, m_ribbon->categoryOfButton(m_index));
+    if (m_kind == ItemKind::Launcher)
+        return ribbonInterface->item(ItemKind::Category, m_index);
     return ribbonInterface;
 }
 
@@ -124,25 +169,30 @@ QList<int> RibbonItemAccessible::buttonsOfCategory() const
     return buttons;
 }
 
+// A category's children: its buttons, then its launcher glyph.
 int RibbonItemAccessible::childCount() const
 {
-    return int(buttonsOfCategory().size());
+    return int(buttonsOfCategory().size()) + (hasLauncher() ? 1 : 0);
 }
 
 QAccessibleInterface *RibbonItemAccessible::child(int index) const
 {
     const QList<int> buttons = buttonsOfCategory();
-    if (index < 0 || index >= buttons.size())
+    if (index < 0 || index >= childCount())
         return nullptr;
     auto *ribbonInterface = static_cast<RibbonAccessible *>(QAccessible::queryAccessibleInterface(m_ribbon));
-    return ribbonInterface->item(ItemKind::Button, buttons.at(index));
+    return index < buttons.size() ? ribbonInterface->item(ItemKind::Button, buttons.at(index))
+                                  : ribbonInterface->item(ItemKind::Launcher, m_index);
 }
 
 int RibbonItemAccessible::indexOfChild(const QAccessibleInterface *child) const
 {
-    const auto *button = dynamic_cast<const RibbonItemAccessible *>(child);
-    return button && button->kind() == ItemKind::Button ? int(buttonsOfCategory().indexOf(button->index()))
-                                                        : -1;
+    const auto *item = dynamic_cast<const RibbonItemAccessible *>(child);
+    if (!item)
+        return -1;
+    if (item->kind() == ItemKind::Launcher)
+        return item->index() == m_index && hasLauncher() ? int(buttonsOfCategory().size()) : -1;
+    return item->kind() == ItemKind::Button ? int(buttonsOfCategory().indexOf(item->index())) : -1;
 }
 
 QAccessibleInterface *RibbonItemAccessible::childAt(int x, int y) const
@@ -155,20 +205,24 @@ QAccessibleInterface *RibbonItemAccessible::childAt(int x, int y) const
 
 QString RibbonItemAccessible::text(QAccessible::Text t) const
 {
-    if (!isValid())
+    if (!isValid() || (t != QAccessible::Name && t != QAccessible::Description))
         return {};
-    if (t == QAccessible::Name) {
-        switch (m_kind) {
-        case ItemKind::Tab: return m_ribbon->m_tabs[size_t(m_index)].caption;
-        case ItemKind::Category: return m_ribbon->m_catViews[size_t(m_index)].caption;
-        case ItemKind::Button:
-            return QString(m_ribbon->m_buttonViews[size_t(m_index)].caption)
-                .replace(QStringLiteral("\r\n"), QStringLiteral(" "))
-                .trimmed();
-        }
+    const bool name = t == QAccessible::Name;
+    switch (m_kind) {
+    case ItemKind::Tab: return name ? m_ribbon->m_tabs[size_t(m_index)].caption : QString();
+    case ItemKind::Category: return name ? m_ribbon->m_catViews[size_t(m_index)].caption : QString();
+    case ItemKind::Button: {
+        const Ribbon::ButtonView &view = m_ribbon->m_buttonViews[size_t(m_index)];
+        return name ? QString(view.caption).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).trimmed()
+                    : view.toolTip.trimmed();
     }
-    if (t == QAccessible::Description && m_kind == ItemKind::Button)
-        return m_ribbon->m_buttonViews[size_t(m_index)].toolTip.trimmed();
+    case ItemKind::Launcher: {
+        // The glyph has no text on screen; it is named after its category.
+        const QString category = m_ribbon->m_catViews[size_t(m_index)].caption;
+        return name ? QObject::tr("%1 options").arg(category)
+                    : QObject::tr("Opens the dialog of the %1 group").arg(category);
+    }
+    }
     return {};
 }
 
@@ -178,6 +232,7 @@ QRect RibbonItemAccessible::localRect() const
     case ItemKind::Tab: return m_ribbon->element(Name::TabMouse, m_index)->pixelRect();
     case ItemKind::Category: return m_ribbon->element(Name::CatMouse, m_index)->pixelRect();
     case ItemKind::Button: return m_ribbon->element(Name::ButMouse, m_index)->pixelRect();
+    case ItemKind::Launcher: return m_ribbon->element(Name::Cat_Dlg, m_index)->pixelRect();
     }
     return {};
 }
@@ -195,7 +250,8 @@ QAccessible::Role RibbonItemAccessible::role() const
     switch (m_kind) {
     case ItemKind::Tab: return QAccessible::PageTab;
     case ItemKind::Category: return QAccessible::Grouping;
-    case ItemKind::Button: return QAccessible::Button;
+    case ItemKind::Button:
+    case ItemKind::Launcher: return QAccessible::Button;
     }
     return QAccessible::NoRole;
 }
@@ -214,6 +270,10 @@ QAccessible::State RibbonItemAccessible::state() const
     if (m_kind == ItemKind::Button) {
         state.hotTracked = m_ribbon->element(Name::Button_center, m_index)->visible;
         state.pressed = m_ribbon->element(Name::Button_center_over, m_index)->visible;
+    }
+    if (m_kind != ItemKind::Category) {
+        state.focusable = true;
+        state.focused = m_ribbon->hasFocus() && m_ribbon->focusItem() == asFocusItem();
     }
     state.invisible = !m_ribbon->isVisible();
     state.offscreen = !m_ribbon->rect().intersects(localRect());
@@ -240,4 +300,6 @@ void RibbonItemAccessible::doAction(const QString &actionName)
         m_ribbon->selectTab(m_index);
     else if (m_kind == ItemKind::Button)
         m_ribbon->pressButton(m_index);
+    else if (m_kind == ItemKind::Launcher)
+        m_ribbon->openLauncher(m_index);
 }

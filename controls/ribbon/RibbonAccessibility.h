@@ -4,11 +4,11 @@
 #include <QHash>
 #include <QPointer>
 
-class Ribbon;
+#include "controls/ribbon/Ribbon.h"
 
 // What assistive tools see of a ribbon: its tabs (page tabs) and the categories of the current
-// tab (groupings) with their buttons inside. Tabs and buttons have a press action that works as
-// a click does.
+// tab (groupings) with their buttons inside, and after them the category's launcher glyph when
+// it has one. Tabs, buttons and launchers have a press action that works as a click does.
 class RibbonAccessible : public QAccessibleWidget
 {
 public:
@@ -19,10 +19,11 @@ public:
     QAccessibleInterface *child(int index) const override;
     int indexOfChild(const QAccessibleInterface *child) const override;
     QAccessibleInterface *childAt(int x, int y) const override;
+    QAccessibleInterface *focusChild() const override;
 
-    enum class ItemKind { Tab, Category, Button };
-    // The interface of a tab (by slot), a category or a button (by display number); made once
-    // and kept until the ribbon goes.
+    enum class ItemKind { Tab, Category, Button, Launcher };
+    // The interface of a tab (by slot), a category, a button or a launcher (by display number of
+    // the button or the category); made once and kept until the ribbon goes.
     QAccessibleInterface *item(ItemKind kind, int index) const;
     Ribbon *ribbon() const;
 
@@ -59,6 +60,8 @@ public:
 
 private:
     QList<int> buttonsOfCategory() const;
+    bool hasLauncher() const;
+    Ribbon::FocusItem asFocusItem() const;
     QRect localRect() const;
 
     QPointer<Ribbon> m_ribbon;

@@ -10,10 +10,12 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
+#include <QVBoxLayout>
 
 using Name = RibbonElement::Name;
 
@@ -52,6 +54,64 @@ bool shown(const Ribbon &ribbon, Name name, int index)
     const RibbonElement *element = ribbon.element(name, index);
     return element && element->visible;
 }
+
+// Where the keyboard focus is shown: "tab <caption>", "button <key>", "launcher <category>",
+// or "none" while no focus look is drawn.
+QString focusName(const Ribbon &ribbon)
+{
+    if (!ribbon.showsFocus())
+        return QStringLiteral("none");
+    const Ribbon::FocusItem item = ribbon.focusItem();
+    switch (item.kind) {
+    case Ribbon::FocusKind::Tab:
+        return "tab " + ribbon.element(Name::Tab_caption, item.index)->lines.join(' ');
+    case Ribbon::FocusKind::Button: return "button " + ribbon.shownButtonKeys().at(item.index);
+    case Ribbon::FocusKind::Launcher:
+        return "launcher " + ribbon.element(Name::Cat_Caption, item.index)->lines.join(' ');
+    case Ribbon::FocusKind::None: break;
+    }
+    return QStringLiteral("nothing");
+}
+
+// Presses the named keys one after another ("Tab", "Backtab", "Left", ...).
+void pressKeys(QWidget *widget, const QStringList &keys)
+{
+    static const QHash<QString, Qt::Key> byName{
+        {"Tab", Qt::Key_Tab},     {"Backtab", Qt::Key_Backtab}, {"Left", Qt::Key_Left},
+        {"Right", Qt::Key_Right}, {"Up", Qt::Key_Up},           {"Down", Qt::Key_Down},
+        {"Home", Qt::Key_Home},   {"End", Qt::Key_End},         {"Enter", Qt::Key_Return},
+        {"Space", Qt::Key_Space}, {"Escape", Qt::Key_Escape},   {"F6", Qt::Key_F6}};
+    for (const QString &key : keys) {
+        Q_ASSERT(byName.contains(key));
+        QTest::keyClick(widget, byName.value(key),
+                        key == "Backtab" ? Qt::ShiftModifier : Qt::KeyboardModifiers());
+    }
+}
+
+// A window holding a ribbon above another control, as a host with more than a ribbon has it.
+struct HostWindow
+{
+    QWidget window;
+    Ribbon *ribbon;
+    QLineEdit *edit;
+    explicit HostWindow(ImageList &images, int theme = 1)
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        ribbon = new Ribbon(&window);
+        edit = new QLineEdit(&window);
+        layout->addWidget(ribbon);
+        layout->addWidget(edit);
+        loadButtonPictures(images);
+        ribbon->setTheme(theme);
+        fillLikeMainWindow(*ribbon, images);
+        ribbon->Refresh();
+        window.resize(900, 200);
+        window.show();
+        window.activateWindow();
+        edit->setFocus();
+    }
+};
 
 // Records the area of every paint the ribbon receives.
 class PaintRecorder : public QObject
@@ -831,6 +891,122 @@ private slots:
         QCOMPARE(catClicks.size(), 1);
     }
 
+private:
+    // The three things a click reports: a button, a tab and a category's launcher glyph.
+    static void clickTargets()
+    {
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("button") << int(Name::ButMouse) << "button"
+                                << "11"
+                                << "Change" + BR + "Password";
+        QTest::newRow("tab") << int(Name::TabMouse) << "tab"
+                             << "4"
+                             << "Review";
+        QTest::newRow("launcher") << int(Name::Cat_Dlg) << "cat"
+                                  << "12"
+                                  << "Theme";
+    }
+    // Points the mouse at the target (the first button, the last tab, the "Theme" launcher) the
+    // way a user would, and returns where it is.
+    static QPoint aimAt(Ribbon &ribbon, Name target)
+    {
+        if (target == Name::Cat_Dlg) // the glyph lights when the pointer comes from its category
+            QTest::mouseMove(&ribbon, ribbon.element(Name::Cat_Caption, 1)->pixelRect().center());
+        const QPoint at = centreOf(ribbon, target,
+                                   target == Name::ButMouse   ? 0
+                                   : target == Name::TabMouse ? 3
+                                                              : 1);
+        QTest::mouseMove(&ribbon, at);
+        return at;
+    }
+    void recordClicks(Ribbon &ribbon, QStringList &events)
+    {
+        connect(&ribbon, &Ribbon::ButtonClick, this, [&](const QString &key) { events << "button " + key; });
+        connect(&ribbon, &Ribbon::TabClick, this, [&](const QString &key) { events << "tab " + key; });
+        connect(&ribbon, &Ribbon::CatClick, this, [&](const QString &key) { events << "cat " + key; });
+    }
+
+private slots:
+    // A double click is one click followed by a double-click event: it raises one event.
+    void doubleClickRaisesOneClick_data() { clickTargets(); }
+    void doubleClickRaisesOneClick()
+    {
+        QFETCH(int, target);
+        QFETCH(QString, event);
+        QFETCH(QString, key);
+        ImageList images;
+        auto ribbon = mainWindowRibbon(images);
+        QStringList events;
+        recordClicks(*ribbon, events);
+        const QString expected = event + " " + key;
+
+        const QPoint at = aimAt(*ribbon, Name(target));
+        QTest::mouseDClick(ribbon.get(), Qt::LeftButton, {}, at);
+        QCOMPARE(events, QStringList{expected});
+        QVERIFY(!shown(*ribbon, Name::Button_center_over, 0)); // no pressed look is left behind
+
+        // Single clicks afterwards count again, each once.
+        QTest::mouseClick(ribbon.get(), Qt::LeftButton, {}, at);
+        QTest::mouseClick(ribbon.get(), Qt::LeftButton, {}, at);
+        QCOMPARE(events, (QStringList{expected, expected, expected}));
+        // So does a double click after them, again once.
+        QTest::mouseDClick(ribbon.get(), Qt::LeftButton, {}, at);
+        QCOMPARE(events.size(), 4);
+    }
+
+    // Receivers may refresh the ribbon at any time, which rebuilds everything it shows: the
+    // receiver itself and the next one still get the key and caption of what was clicked. The
+    // first receiver here also adds an item of each kind, so the rebuilt tables move in memory.
+    void receiversMayRefreshTheRibbon_data()
+    {
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("button") << int(Name::ButMouse) << "a"
+                                << "Only" + BR + "button";
+        QTest::newRow("tab") << int(Name::TabMouse) << "1"
+                             << "Home";
+        QTest::newRow("launcher") << int(Name::Cat_Dlg) << "7"
+                                  << "Group";
+    }
+    void receiversMayRefreshTheRibbon()
+    {
+        QFETCH(int, target);
+        QFETCH(QString, key);
+        QFETCH(QString, caption);
+        ImageList images;
+        images.add(solidPicture(Qt::darkCyan));
+        auto ribbon = makeShownRibbon(images);
+        ribbon->AddTab("1", "Home");
+        ribbon->AddCat("7", "1", "Group", true);
+        ribbon->AddButton("a", "7", "Only" + BR + "button", 1, false, "");
+        ribbon->Refresh();
+        show(*ribbon);
+
+        QStringList seen;
+        const auto addAndRefresh = [&](const QString &k, const QString &c) {
+            ribbon->AddTab("2", "More");
+            ribbon->AddCat("8", "1", "More", false);
+            ribbon->AddButton("b", "7", "More", 1, false, "");
+            ribbon->Refresh();
+            seen << k << c;
+        };
+        const auto readNext = [&](const QString &k, const QString &c) { seen << k << c; };
+        for (const auto signal : {&Ribbon::ButtonClick, &Ribbon::TabClick, &Ribbon::CatClick}) {
+            connect(ribbon.get(), signal, this, addAndRefresh);
+            connect(ribbon.get(), signal, this, readNext);
+        }
+        if (Name(target) == Name::Cat_Dlg)
+            QTest::mouseMove(ribbon.get(), ribbon->element(Name::Cat_Caption, 0)->pixelRect().center());
+        const QPoint at = centreOf(*ribbon, Name(target), 0);
+        QTest::mouseMove(ribbon.get(), at);
+        QTest::mouseClick(ribbon.get(), Qt::LeftButton, {}, at);
+        QCOMPARE(seen, (QStringList{key, caption, key, caption}));
+    }
+
     void dropGlyphLightsWithItsButton()
     {
         ImageList images;
@@ -875,6 +1051,195 @@ private slots:
         QTest::mouseMove(ribbon.get(), centreOf(*ribbon, Name::ButMouse, 0) + QPoint(1, 1));
         QTest::qWait(20);
         QCOMPARE(recorder.paints, 0);
+    }
+
+    // --- keyboard ------------------------------------------------------------------------------
+
+    void keysMoveTheFocus_data()
+    {
+        // From F6 on the Home tab; the Home tab shows the buttons 11 12 19 | 13 and the launcher
+        // of "Theme" | 14 | 15 | 16 17 18.
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("F6 shows the selected tab") << QStringList{} << "tab Home";
+        QTest::newRow("right to the next tab") << QStringList{"Right"} << "tab Income";
+        QTest::newRow("left wraps to the last tab") << QStringList{"Left"} << "tab Review";
+        QTest::newRow("right wraps to the first tab") << QStringList(4, "Right") << "tab Home";
+        QTest::newRow("end and home on the tabs") << QStringList{"End", "Home", "Right"} << "tab Income";
+        QTest::newRow("tab into the buttons") << QStringList{"Tab"} << "button 11";
+        QTest::newRow("down into the buttons") << QStringList{"Down"} << "button 11";
+        QTest::newRow("backtab to the last button") << QStringList{"Backtab"} << "button 18";
+        QTest::newRow("tab across a category") << QStringList(4, "Tab") << "button 13";
+        QTest::newRow("tab reaches the launcher") << QStringList(5, "Tab") << "launcher Theme";
+        QTest::newRow("tab past the launcher") << QStringList(6, "Tab") << "button 14";
+        QTest::newRow("tab wraps to the tab") << QStringList(11, "Tab") << "tab Home";
+        QTest::newRow("backtab from the first button") << QStringList{"Tab", "Backtab"} << "tab Home";
+        QTest::newRow("right along the buttons") << QStringList{"Tab", "Right", "Right"} << "button 19";
+        QTest::newRow("left wraps along the buttons") << QStringList{"Tab", "Left"} << "button 18";
+        QTest::newRow("end and home on the buttons") << QStringList{"Tab", "End", "Home"} << "button 11";
+        QTest::newRow("up to the selected tab") << QStringList{"Right", "Tab", "Right", "Up"} << "tab Home";
+        QTest::newRow("down on the buttons stays") << QStringList{"Tab", "Down"} << "button 11";
+        QTest::newRow("escape leaves") << QStringList{"Tab", "Escape"} << "none";
+        QTest::newRow("F6 again leaves") << QStringList{"F6"} << "none";
+    }
+    void keysMoveTheFocus()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(QString, focus);
+        ImageList images;
+        HostWindow host(images);
+        QVERIFY(QTest::qWaitForWindowActive(&host.window));
+        QCOMPARE(focusName(*host.ribbon), QString("none"));
+
+        pressKeys(host.edit, {"F6"});
+        QVERIFY(host.ribbon->hasFocus());
+        pressKeys(host.ribbon, keys);
+        QCOMPARE(focusName(*host.ribbon), focus);
+        // Leaving gives the keyboard back to the control that had it.
+        if (focus == "none")
+            QVERIFY(host.edit->hasFocus());
+    }
+
+    void keysPressAsTheMouseClicks()
+    {
+        ImageList images;
+        HostWindow host(images);
+        QVERIFY(QTest::qWaitForWindowActive(&host.window));
+        Ribbon &ribbon = *host.ribbon;
+        QStringList events;
+        connect(&ribbon, &Ribbon::TabClick, this, [&](const QString &key, const QString &caption) {
+            events << "tab " + key + " " + caption + " shown: " + ribbon.CurrentTab() + " " +
+                          ribbon.element(Name::Cat_Caption, 0)->lines.join(' ');
+        });
+        connect(&ribbon, &Ribbon::ButtonClick, this, [&](const QString &key, const QString &caption) {
+            events << "button " + key + " " + caption;
+        });
+        connect(&ribbon, &Ribbon::CatClick, this,
+                [&](const QString &key, const QString &caption) { events << "cat " + key + " " + caption; });
+
+        // Alt pressed and released alone takes the keyboard into the ribbon.
+        QTest::keyClick(host.edit, Qt::Key_Alt);
+        QCOMPARE(focusName(ribbon), QString("tab Home"));
+        // A tab is pressed with Enter: the tab switch comes before TabClick, as with the mouse.
+        pressKeys(&ribbon, {"End", "Enter"});
+        QCOMPARE(events, QStringList{"tab 4 Review shown: 4 Flow of Cash"});
+        QCOMPARE(focusName(ribbon), QString("tab Review"));
+        QVERIFY(shown(ribbon, Name::Tab_center, 3));
+        // A button with Space, then with Enter; holding the key down presses once.
+        pressKeys(&ribbon, {"Tab", "Space", "Right", "Enter"});
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QCoreApplication::sendEvent(&ribbon, &repeat);
+        QCOMPARE(events.mid(1),
+                 (QStringList{"button 21 Total" + BR + "Flow", "button 22 Income" + BR + "Report"}));
+        // The launcher of "Theme" with Enter.
+        events.clear();
+        pressKeys(&ribbon, {"Up", "Home", "Enter", "Tab"});
+        pressKeys(&ribbon, QStringList(4, "Tab"));
+        QCOMPARE(focusName(ribbon), QString("launcher Theme"));
+        pressKeys(&ribbon, {"Space"});
+        QCOMPARE(events, (QStringList{"tab 1 Home shown: 1 User", "cat 12 Theme"}));
+        // Alt alone leaves again; Alt with another key is no lone Alt.
+        QTest::keyClick(&ribbon, Qt::Key_Alt);
+        QCOMPARE(focusName(ribbon), QString("none"));
+        QVERIFY(host.edit->hasFocus());
+        QTest::keyPress(host.edit, Qt::Key_Alt);
+        QTest::keyClick(host.edit, Qt::Key_X, Qt::AltModifier);
+        QTest::keyRelease(host.edit, Qt::Key_Alt);
+        QCOMPARE(focusName(ribbon), QString("none"));
+    }
+
+    // A ribbon that is its window's only control has the focus whenever the window is active, but
+    // shows it only once a key is used; the first key only shows where it is.
+    void focusShowsOnlyAfterAKey()
+    {
+        ImageList images;
+        auto ribbon = mainWindowRibbon(images);
+        ribbon->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(ribbon.get()));
+        QTRY_VERIFY(ribbon->hasFocus());
+        QCOMPARE(focusName(*ribbon), QString("none"));
+        QSignalSpy tabClicks(ribbon.get(), &Ribbon::TabClick);
+        pressKeys(ribbon.get(), {"Enter"});
+        QCOMPARE(focusName(*ribbon), QString("tab Home"));
+        QCOMPARE(tabClicks.size(), 0);
+        pressKeys(ribbon.get(), {"Enter"});
+        QCOMPARE(tabClicks.size(), 1);
+
+        // The mouse takes the look away again; the next key brings it back where it was.
+        pressKeys(ribbon.get(), {"Tab", "Tab"});
+        QTest::mouseClick(ribbon.get(), Qt::LeftButton, {}, QPoint(890, 110));
+        QCOMPARE(focusName(*ribbon), QString("none"));
+        pressKeys(ribbon.get(), {"Right"});
+        QCOMPARE(focusName(*ribbon), QString("button 12"));
+    }
+
+    // A mouse user sees exactly what a ribbon without keyboard access shows: the same actions on
+    // a ribbon that takes no focus give the same pixels.
+    void mouseUseShowsNoFocus()
+    {
+        ImageList images;
+        auto keyboard = mainWindowRibbon(images);
+        ImageList otherImages;
+        auto plain = mainWindowRibbon(otherImages);
+        plain->setFocusPolicy(Qt::NoFocus);
+        keyboard->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(keyboard.get()));
+        QTRY_VERIFY(keyboard->hasFocus());
+        for (Ribbon *ribbon : {keyboard.get(), plain.get()}) {
+            QTest::mouseClick(ribbon, Qt::LeftButton, {}, centreOf(*ribbon, Name::TabMouse, 3));
+            QTest::mouseMove(ribbon, centreOf(*ribbon, Name::ButMouse, 1));
+            QTest::mouseClick(ribbon, Qt::LeftButton, {}, centreOf(*ribbon, Name::ButMouse, 1));
+        }
+        QVERIFY(keyboard->hasFocus());
+        QCOMPARE(keyboard->grab().toImage(), plain->grab().toImage());
+    }
+
+    // The focus look shows on every theme's artwork: a frame of light and dark dots around the
+    // item, over the item's hover look.
+    void focusLookShowsInEveryTheme_data()
+    {
+        QTest::addColumn<int>("theme");
+        QTest::newRow("black") << 0;
+        QTest::newRow("blue") << 1;
+        QTest::newRow("silver") << 2;
+    }
+    void focusLookShowsInEveryTheme()
+    {
+        QFETCH(int, theme);
+        ImageList images;
+        HostWindow host(images, theme);
+        QVERIFY(QTest::qWaitForWindowActive(&host.window));
+        Ribbon &ribbon = *host.ribbon;
+        const QImage before = ribbon.grab().toImage();
+        const QString name = QStringLiteral("ribbon-focus-theme-%1").arg(theme);
+        const struct
+        {
+            QStringList keys;
+            QString focus;
+            QString shot;
+        } steps[] = {{{"F6", "Right"}, "tab Income", "-tab"},
+                     {{"Tab", "Right"}, "button 12", "-button"},
+                     {{"Tab", "Tab", "Tab"}, "launcher Theme", "-launcher"}};
+        for (const auto &step : steps) {
+            for (const QString &key : step.keys)
+                pressKeys(QApplication::focusWidget(), {key});
+            QCOMPARE(focusName(ribbon), step.focus);
+            const QImage picture(saveScreenshot(&ribbon, name + step.shot));
+            const QRect frame = ribbon.focusRect();
+            QVERIFY(!frame.isEmpty());
+            // Along the frame's top edge the dots alternate light and dark.
+            int light = 0, dark = 0;
+            for (int x = frame.left(); x <= frame.right(); ++x) {
+                const int grey = qGray(picture.pixel(x, frame.top()));
+                light += grey > 200;
+                dark += grey < 60;
+            }
+            QVERIFY2(light >= frame.width() / 3 && dark >= frame.width() / 3,
+                     qPrintable(QString("%1 light, %2 dark of %3").arg(light).arg(dark).arg(frame.width())));
+            QVERIFY(picture != before);
+        }
+        pressKeys(&ribbon, {"Escape"});
+        QCOMPARE(ribbon.grab().toImage(), before);
     }
 
     // --- accessibility -------------------------------------------------------------------------
@@ -922,6 +1287,54 @@ private slots:
         QCOMPARE(root->childCount(), 4 + 1);
         QCOMPARE(root->child(4)->text(QAccessible::Name), QString("Flow of Cash"));
         QCOMPARE(root->child(4)->child(2)->text(QAccessible::Name), QString("Expense Report"));
+    }
+
+    // The launcher glyph is a child of its category, after the buttons: a button with a name
+    // that says what it opens, a press action that raises CatClick, and the keyboard focus.
+    void launcherIsReachableByAssistiveTools()
+    {
+        ImageList images;
+        HostWindow host(images);
+        QVERIFY(QTest::qWaitForWindowActive(&host.window));
+        Ribbon &ribbon = *host.ribbon;
+        QAccessibleInterface *root = QAccessible::queryAccessibleInterface(&ribbon);
+        QAccessibleInterface *theme = nullptr;
+        for (int i = 0; i < root->childCount(); ++i)
+            if (root->child(i)->text(QAccessible::Name) == "Theme")
+                theme = root->child(i);
+        QVERIFY(theme);
+        QCOMPARE(theme->childCount(), 2); // "Change Theme" and the launcher
+        QAccessibleInterface *launcher = theme->child(1);
+        QCOMPARE(launcher->role(), QAccessible::Button);
+        QCOMPARE(launcher->text(QAccessible::Name), QString("Theme options"));
+        QVERIFY(!launcher->text(QAccessible::Description).isEmpty());
+        QCOMPARE(launcher->parent(), theme);
+        QCOMPARE(theme->indexOfChild(launcher), 1);
+        QCOMPARE(launcher->rect(), QRect(ribbon.mapToGlobal(ribbon.launcherRect("12").topLeft()),
+                                         ribbon.launcherRect("12").size()));
+        QCOMPARE(root->childAt(launcher->rect().center().x(), launcher->rect().center().y()), theme);
+        QCOMPARE(theme->childAt(launcher->rect().center().x(), launcher->rect().center().y()), launcher);
+        // Categories without a launcher have only their buttons.
+        QCOMPARE(root->child(4)->text(QAccessible::Name), QString("User"));
+        QCOMPARE(root->child(4)->childCount(), 3);
+
+        QSignalSpy catClicks(&ribbon, &Ribbon::CatClick);
+        QAccessibleActionInterface *actions = launcher->actionInterface();
+        QVERIFY(actions);
+        QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(catClicks.size(), 1);
+        QCOMPARE(catClicks[0], (QVariantList{"12", "Theme"}));
+
+        // The keyboard focus is what assistive tools report as focused.
+        QVERIFY(launcher->state().focusable && !launcher->state().focused);
+        pressKeys(host.edit, {"F6"});
+        pressKeys(&ribbon, QStringList(5, "Tab"));
+        QCOMPARE(focusName(ribbon), QString("launcher Theme"));
+        QVERIFY(launcher->state().focused);
+        QCOMPARE(root->focusChild(), launcher);
+        pressKeys(&ribbon, {"Escape"});
+        QVERIFY(!launcher->state().focused);
     }
 
     // --- pictures ------------------------------------------------------------------------------
