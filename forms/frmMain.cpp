@@ -128,8 +128,13 @@ void frmMain::createRibbon()
 {
     auto *layout = static_cast<QVBoxLayout *>(centralWidget()->layout());
     if (Ribbon1) {
+        // A new user signs in from inside the old ribbon's own Logout click: the old ribbon
+        // goes once that click has returned, never under its own feet.
         layout->removeWidget(Ribbon1);
-        delete Ribbon1;
+        Ribbon1->disconnect(this);
+        Ribbon1->hide();
+        Ribbon1->setParent(nullptr);
+        Ribbon1->deleteLater();
     }
     Ribbon1 = new Ribbon(centralWidget());
     Ribbon1->setObjectName(QStringLiteral("Ribbon1"));
