@@ -4,6 +4,7 @@
 #include "app/Module1.h"
 #include "app/Platform.h"
 #include "app/Settings.h"
+#include "forms/Accessibility.h"
 #include "forms/FormRoutines.h"
 #include "forms/FormStyle.h"
 #include "forms/WindowPictures.h"
@@ -45,6 +46,7 @@ frmCurrency::frmCurrency()
         FormStyle::setFont(w, QStringLiteral("MS Sans Serif"), 8.25, true);
     FormStyle::setButtonColor(ui->cmdSet, FormStyle::AddButton);
     FormStyle::setButtonColor(ui->cmdClose, FormStyle::CloseButton);
+    Accessibility::nameFieldsByTheirLabels(this);
     connect(ui->cmbCurrency, &QComboBox::currentIndexChanged, this, &frmCurrency::cmbCurrency_Click);
     connect(ui->cmdSet, &QPushButton::clicked, this, &frmCurrency::cmdSet_Click);
     connect(ui->cmdClose, &QPushButton::clicked, this, &frmCurrency::cmdClose_Click);
