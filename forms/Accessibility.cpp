@@ -81,14 +81,12 @@ void nameFieldsByTheirLabels(QWidget *window)
         QWidget *field = label->buddy();
         if (!field)
             continue;
+        // Named outright: lists and tables do not read a buddy label by themselves.
         const QString name = withoutMnemonic(label->text());
-        // Line edits and the program's own list read their buddy label when asked.
-        if (qobject_cast<QAbstractItemView *>(field))
-            field->setAccessibleName(name);
+        field->setAccessibleName(name);
         if (auto *combo = qobject_cast<QComboBox *>(field)) {
-            // The box is told by its label (Qt names a combo box by its current entry and its
-            // label); the text box a user types into and the drop-down list are named here.
-            combo->setAccessibleName(name);
+            // A screen reader tells the box by its label (Qt names a combo box by its current
+            // entry); the text box typed into and the drop-down list are its parts.
             if (combo->lineEdit())
                 combo->lineEdit()->setAccessibleName(name);
             combo->view()->setAccessibleName(name);

@@ -14,9 +14,8 @@ namespace Accessibility {
 // unnamed filler); figures given a heading read with it (readWithHeading).
 void install();
 
-// Names the fields that labels stand beside (each label's buddy) by the label's text, also
-// lists, tables and the parts of combo boxes, whose interfaces do not read a buddy label by
-// themselves. Run it once the labels of the window have their texts.
+// Names the fields that labels stand beside (each label's buddy) by the label's text, the parts
+// of a combo box too. Run it once the labels of the window have their texts.
 void nameFieldsByTheirLabels(QWidget *window);
 
 // A figure that a label shows on its own is read with its heading, as "Current Balance:

@@ -10,6 +10,8 @@
 #include "forms/WindowPictures.h"
 #include "forms/frmMain.h"
 
+#include <QLineEdit>
+
 namespace {
 
 struct Currency
@@ -47,6 +49,9 @@ frmCurrency::frmCurrency()
     FormStyle::setButtonColor(ui->cmdSet, FormStyle::AddButton);
     FormStyle::setButtonColor(ui->cmdClose, FormStyle::CloseButton);
     Accessibility::nameFieldsByTheirLabels(this);
+    // The note under the lists says what the second one takes.
+    ui->cmbfix->setAccessibleDescription(ui->Label3->text());
+    ui->cmbfix->lineEdit()->setAccessibleDescription(ui->Label3->text());
     connect(ui->cmbCurrency, &QComboBox::currentIndexChanged, this, &frmCurrency::cmbCurrency_Click);
     connect(ui->cmdSet, &QPushButton::clicked, this, &frmCurrency::cmdSet_Click);
     connect(ui->cmdClose, &QPushButton::clicked, this, &frmCurrency::cmdClose_Click);

@@ -97,6 +97,7 @@ frmEntry::frmEntry(QWidget *owner)
     // Read aloud: each field by its label, the balance with its heading.
     Accessibility::nameFieldsByTheirLabels(this);
     Accessibility::readWithHeading(ui->lblBalance, ui->Label4);
+    ui->txtdate->setAccessibleDescription(QStringLiteral("A date such as 20-Aug-2013"));
     ui->Label6->hide();
     ui->lstEntries->hide();
 

@@ -363,8 +363,13 @@ void AccessibilityTest::fieldsAreReadByTheirLabels()
     auto *fix = currency->findChild<QComboBox *>(QStringLiteral("cmbfix"));
     QCOMPARE(QAccessible::queryAccessibleInterface(fix->lineEdit())->text(QAccessible::Name),
              QStringLiteral("Prefix, Suffix"));
-    // The amount says which currency it is in, as the suffix beside it shows it.
+    // Where the label alone does not say enough, a description does: the currency of the amount
+    // as the suffix beside it shows it, the form of a date, the note about custom currencies.
     QCOMPARE(accessible(entry, "txtAmount")->text(QAccessible::Description), QStringLiteral("Amount in PKR"));
+    QCOMPARE(accessible(entry, "txtdate")->text(QAccessible::Description),
+             QStringLiteral("A date such as 20-Aug-2013"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(fix->lineEdit())->text(QAccessible::Description),
+             QStringLiteral("for custom currency seperate prefix and suffix with comma."));
 }
 
 void AccessibilityTest::figuresAreReadWithTheirHeadings_data()
@@ -460,6 +465,9 @@ void AccessibilityTest::tabWalksEachWindowRoundAndBack_data()
         return form;
     }) << QStringList{"txtdate", "txtAmount", "txtDescription", "cmdAdd",
                       "cmdShow", "cmdClose",  "lstEntries"};
+    QTest::newRow("income report") << OpenWindow([] {
+        return shown(&frmIncome::instance());
+    }) << QStringList{"lstIncomeAccounts", "lstEntries", "cmdNewEntry", "cmdRefresh", "cmdClose"};
     QTest::newRow("theme chooser") << OpenWindow([] { return shown(&frmTheme::instance()); })
                                    << QStringList{"themes_1", "themes_2", "themes_3", "cmdApply", "cmdClose"};
 }
@@ -520,6 +528,7 @@ void AccessibilityTest::themeIsChosenFromTheKeyboard()
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cmdApply"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), chooser.themes[2]);
+    saveScreenshot(&chooser, QStringLiteral("themes-keyboard-focus"));
     QTest::keyClick(chooser.themes[2], Qt::Key_Space);
     QCOMPARE(frmMain::instance().Theme(), 3);
     QCOMPARE(Settings::GetSetting(QStringLiteral("1"), QStringLiteral("Theme")), QStringLiteral("3"));
