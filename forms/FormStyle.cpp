@@ -1,5 +1,6 @@
 #include "forms/FormStyle.h"
 
+#include "forms/Accessibility.h"
 #include "forms/WindowPictures.h"
 
 #include <QAbstractButton>
@@ -54,6 +55,7 @@ void applyApplicationStyle()
     QFont::insertSubstitutions(QStringLiteral("Times New Roman"), {QStringLiteral("Liberation Serif")});
     QApplication::setFont(font(QStringLiteral("MS Sans Serif"), 8.25));
     QApplication::setWindowIcon(QIcon(WindowPictures::ApplicationIcon));
+    Accessibility::install();
 }
 
 QFont font(const QString &family, double pointSize, bool bold, bool underline)

@@ -23,7 +23,8 @@ inline const QColor StrongAddButton{128, 128, 255};
 inline const QColor TitleBlue{0, 85, 234};
 
 // Once per process: the widget style, the font substitutes for the classic desktop faces
-// the windows name (MS Sans Serif, Tahoma, Verdana...), the application icon.
+// the windows name (MS Sans Serif, Tahoma, Verdana...), the application icon, and what assistive
+// technology is told about the windows.
 void applyApplicationStyle();
 
 // A font of the given face and point size (fractions allowed, 8.25 pt is 11 pixels).
@@ -52,4 +53,3 @@ void setFixedClientSize(QWidget *window, int width, int height);
 void centre(QWidget *window);
 
 } // namespace FormStyle
-

@@ -6,6 +6,7 @@
 #include "forms/WindowPictures.h"
 #include "forms/frmMain.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 frmAboutProgrammer::frmAboutProgrammer()
@@ -33,6 +34,17 @@ frmAboutProgrammer::~frmAboutProgrammer() = default;
 void frmAboutProgrammer::mousePressEvent(QMouseEvent *)
 {
     hide();
+}
+
+void frmAboutProgrammer::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: hide(); break;
+    default: QWidget::keyPressEvent(event);
+    }
 }
 
 bool frmAboutProgrammer::eventFilter(QObject *, QEvent *event)

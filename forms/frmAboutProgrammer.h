@@ -9,7 +9,8 @@ namespace Ui {
 class frmAboutProgrammer;
 }
 
-// The makers' card. One per run; a click anywhere on it hides it.
+// The makers' card. One per run; a click anywhere on it hides it, and so does Escape, Enter or
+// Space, since it has no button to reach from the keyboard.
 class frmAboutProgrammer : public QWidget, public OnePerRun<frmAboutProgrammer>
 {
     Q_OBJECT
@@ -21,6 +22,7 @@ public:
 protected:
     frmAboutProgrammer();
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -4,10 +4,13 @@
 #include "app/Module1.h"
 #include "app/Platform.h"
 #include "app/Settings.h"
+#include "forms/Accessibility.h"
 #include "forms/FormRoutines.h"
 #include "forms/FormStyle.h"
 #include "forms/WindowPictures.h"
 #include "forms/frmMain.h"
+
+#include <QLineEdit>
 
 namespace {
 
@@ -45,6 +48,10 @@ frmCurrency::frmCurrency()
         FormStyle::setFont(w, QStringLiteral("MS Sans Serif"), 8.25, true);
     FormStyle::setButtonColor(ui->cmdSet, FormStyle::AddButton);
     FormStyle::setButtonColor(ui->cmdClose, FormStyle::CloseButton);
+    Accessibility::nameFieldsByTheirLabels(this);
+    // The note under the lists says what the second one takes.
+    ui->cmbfix->setAccessibleDescription(ui->Label3->text());
+    ui->cmbfix->lineEdit()->setAccessibleDescription(ui->Label3->text());
     // Any pick, also of the entry already selected, puts that entry's texts back into cmbfix.
     connect(ui->cmbCurrency, &QComboBox::activated, this, &frmCurrency::cmbCurrency_Click);
     connect(ui->cmdSet, &QPushButton::clicked, this, &frmCurrency::cmdSet_Click);

@@ -5,6 +5,7 @@
 #include "app/Module1.h"
 #include "app/Money.h"
 #include "app/Platform.h"
+#include "forms/Accessibility.h"
 #include "forms/AccountEntries.h"
 #include "forms/EntriesModel.h"
 #include "forms/FormRoutines.h"
@@ -93,6 +94,10 @@ frmEntry::frmEntry(QWidget *owner)
     FormStyle::setButtonColor(ui->cmdClose, FormStyle::CloseButton);
 
     setUpEntriesList(ui->lstEntries, m_entries);
+    // Read aloud: each field by its label, the balance with its heading.
+    Accessibility::nameFieldsByTheirLabels(this);
+    Accessibility::readWithHeading(ui->lblBalance, ui->Label4);
+    ui->txtdate->setAccessibleDescription(QStringLiteral("A date such as 20-Aug-2013"));
     ui->Label6->hide();
     ui->lstEntries->hide();
 
@@ -125,6 +130,15 @@ frmEntry *frmEntry::openForAccount(const Recordset &account, QWidget *owner)
     form->lblCurrSuffix()->setText(Module1::CurrencySuffix);
     ShowForm(form, false);
     return form;
+}
+
+void frmEntry::showEvent(QShowEvent *event)
+{
+    // The amount is read with the currency it is in, as the suffix beside it shows it.
+    const QString suffix = ui->lblCurrSuffix->text().trimmed();
+    ui->txtAmount->setAccessibleDescription(suffix.isEmpty() ? QString()
+                                                             : QStringLiteral("Amount in ") + suffix);
+    QWidget::showEvent(event);
 }
 
 void frmEntry::Form_Load()

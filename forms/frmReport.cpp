@@ -5,6 +5,7 @@
 #include "app/Money.h"
 #include "app/Platform.h"
 #include "controls/OleColor.h"
+#include "forms/Accessibility.h"
 #include "forms/AccountEntries.h"
 #include "forms/EntriesModel.h"
 #include "forms/FormStyle.h"
@@ -128,6 +129,11 @@ frmReport::frmReport(Side side)
     // No made-up figures before the first load.
     for (QLabel *figure : {ui->lblGrandTotal, ui->lblAccountFrom, ui->lblAccountTotal})
         figure->clear();
+
+    // Read aloud: the lists by their headings, the totals with theirs.
+    Accessibility::nameFieldsByTheirLabels(this);
+    Accessibility::readWithHeading(ui->lblGrandTotal, ui->lblDescription);
+    Accessibility::readWithHeading(ui->lblAccountTotal, ui->lblAccountFrom);
 
     connect(list, &RichListBox::SelChange, this, &frmReport::lstAccounts_SelChange);
     connect(ui->cmdNewEntry, &QPushButton::clicked, this, &frmReport::cmdNewEntry_Click);

@@ -7,11 +7,91 @@
 #include "forms/WindowPictures.h"
 #include "forms/frmMain.h"
 
+#include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <memory>
+
+namespace {
+
+// A theme's preview. A click on it chooses its theme, and so do Space and Enter while it has the
+// keyboard focus; it takes the focus from the Tab key only, so a mouse user sees it as before.
+class ThemePreview : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit ThemePreview(QWidget *parent) : QLabel(parent) { setFocusPolicy(Qt::TabFocus); }
+
+signals:
+    void chosen();
+
+protected:
+    // A click is a press and a release on the same preview: the preview that took the press
+    // keeps the mouse, and a release away from it cancels, as it does on a button.
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            QLabel::mouseReleaseEvent(event);
+        else if (rect().contains(event->position().toPoint()))
+            emit chosen();
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        switch (event->key()) {
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!event->isAutoRepeat())
+                emit chosen();
+            break;
+        default: QLabel::keyPressEvent(event);
+        }
+    }
+    void paintEvent(QPaintEvent *event) override
+    {
+        QLabel::paintEvent(event);
+        if (!hasFocus())
+            return;
+        // The keyboard's place: a frame in the selection colour around the picture.
+        constexpr int Width = 3;
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), Width));
+        painter.drawRect(QRectF(rect()).adjusted(Width / 2.0, Width / 2.0, -Width / 2.0, -Width / 2.0));
+    }
+};
+
+// Read aloud as a button that chooses the theme.
+class ThemePreviewAccessible : public QAccessibleWidget
+{
+public:
+    explicit ThemePreviewAccessible(ThemePreview *preview) : QAccessibleWidget(preview, QAccessible::Button)
+    {}
+
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction())
+            emit static_cast<ThemePreview *>(widget())->chosen();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface *previewFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("ThemePreview") && object && object->isWidgetType())
+        return new ThemePreviewAccessible(static_cast<ThemePreview *>(object));
+    return nullptr;
+}
+
+} // namespace
 
 frmTheme::frmTheme() : QWidget(&frmMain::instance(), Qt::Window)
 {
@@ -19,15 +99,23 @@ frmTheme::frmTheme() : QWidget(&frmMain::instance(), Qt::Window)
     setWindowTitle(QStringLiteral("Themes"));
     FormStyle::setFixedClientSize(this, 487, 179);
     FormStyle::setBackgroundPicture(this, WindowPictures::ThemesBackground);
+    static const bool previewsReadable = [] {
+        QAccessible::installFactory(previewFactory);
+        return true;
+    }();
+    Q_UNUSED(previewsReadable);
     for (int i = 1; i <= 3; ++i) {
-        auto *picture = new QLabel(this);
+        auto *picture = new ThemePreview(this);
         picture->setObjectName(QStringLiteral("themes_%1").arg(i));
         picture->setGeometry(8 + (i - 1) * 160, 8, 150, 115);
         picture->setPixmap(preview(i, picture->size()));
         picture->setCursor(Qt::PointingHandCursor);
-        picture->setToolTip(
-            QStringList{QStringLiteral("Blue"), QStringLiteral("Silver"), QStringLiteral("Black")}[i - 1]);
-        picture->installEventFilter(this);
+        const QString look =
+            QStringList{QStringLiteral("Blue"), QStringLiteral("Silver"), QStringLiteral("Black")}[i - 1];
+        picture->setToolTip(look);
+        picture->setAccessibleName(look + QStringLiteral(" theme"));
+        picture->setAccessibleDescription(QStringLiteral("Switches the main window to this theme"));
+        connect(picture, &ThemePreview::chosen, this, [this, i] { themes_Click(i); });
         themes.append(picture);
     }
     cmdApply = new QPushButton(QStringLiteral("&Apply"), this);
@@ -44,6 +132,9 @@ frmTheme::frmTheme() : QWidget(&frmMain::instance(), Qt::Window)
     FormStyle::setButtonColor(cmdClose, FormStyle::CloseButton);
     connect(cmdApply, &QPushButton::clicked, this, &frmTheme::cmdApply_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmTheme::cmdClose_Click);
+    // The previews come first in the tab order, but the window opens with the focus on "&Apply"
+    // as it always has.
+    cmdApply->setFocus();
     move(290, 211);
 }
 
@@ -75,22 +166,6 @@ QPixmap frmTheme::preview(int theme, QSize size)
     return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-bool frmTheme::eventFilter(QObject *watched, QEvent *event)
-{
-    // A click is a press and a release on the same preview: the preview that took the press
-    // keeps the mouse, and a release away from it cancels, as it does on a button.
-    if (event->type() == QEvent::MouseButtonRelease) {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        const qsizetype index = themes.indexOf(static_cast<QLabel *>(watched));
-        if (index >= 0 && mouse->button() == Qt::LeftButton) {
-            if (themes.at(index)->rect().contains(mouse->position().toPoint()))
-                themes_Click(int(index) + 1);
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void frmTheme::themes_Click(int index)
 {
     Settings::SaveSetting(QString::number(Module1::CurrentUserID), QStringLiteral("Theme"),
@@ -107,3 +182,5 @@ void frmTheme::cmdClose_Click()
 {
     hide();
 }
+
+#include "frmTheme.moc"

@@ -30,7 +30,6 @@ public:
 
 protected:
     frmTheme();
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QPushButton *cmdApply = nullptr;

@@ -4,6 +4,7 @@
 #include "app/Module1.h"
 #include "app/Money.h"
 #include "app/Platform.h"
+#include "forms/Accessibility.h"
 #include "forms/FormStyle.h"
 #include "forms/WindowPictures.h"
 #include "forms/frmMain.h"
@@ -113,6 +114,11 @@ frmflow::frmflow() : QWidget(&frmMain::instance(), Qt::Window), ui(std::make_uni
                            ui->lblIncomeCash, ui->lblExpenseAccounts, ui->lblExpenseCash})
         figure->clear();
 
+    // Read aloud: each figure with its heading.
+    Accessibility::readWithHeading(ui->lblIncome, ui->lblDescription);
+    Accessibility::readWithHeading(ui->lblExpense, ui->Label1);
+    Accessibility::readWithHeading(ui->lblAmount, ui->Label3);
+
     connect(ui->cmdRefresh, &QPushButton::clicked, this, &frmflow::cmdRefresh_Click);
     connect(ui->cmdClose, &QPushButton::clicked, this, &frmflow::cmdClose_Click);
 }
@@ -195,6 +201,13 @@ void frmflow::fillPanel(Recordset &rows, QLabel *names, QLabel *amounts)
     }
     names->setText(asLines(shownNames));
     names->setToolTip(shortened ? nameLines.join(u'\n') : QString());
+
+    // Read aloud, either column gives each account with its amount, the name in full.
+    QStringList readLines;
+    for (qsizetype i = 0; i < nameLines.size(); ++i)
+        readLines.append(nameLines.at(i) + QStringLiteral(": ") + amountLines.at(i));
+    for (QLabel *column : {names, amounts})
+        column->setAccessibleName(asLines(readLines));
 }
 
 void frmflow::reportReadFailure(const QString &description)
