@@ -9,12 +9,15 @@
 #include "forms/EntriesModel.h"
 #include "forms/FormRoutines.h"
 #include "forms/FormStyle.h"
+#include "forms/TextBoxFocus.h"
 #include "forms/WindowPictures.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QScreen>
+#include <algorithm>
 
 namespace {
 
@@ -98,8 +101,10 @@ frmEntry::frmEntry(QWidget *owner)
 
     // Only digits are typed into the amount; an input method could compose anything.
     ui->txtAmount->setAttribute(Qt::WA_InputMethodEnabled, false);
-    for (QLineEdit *box : {ui->txtdate, ui->txtAmount, ui->txtDescription})
+    for (QLineEdit *box : {ui->txtdate, ui->txtAmount, ui->txtDescription}) {
         box->installEventFilter(this);
+        TextBoxFocus::selectAllOnFocusClick(box);
+    }
 
     connect(ui->cmdAdd, &QPushButton::clicked, this, &frmEntry::cmdAdd_Click);
     connect(ui->cmdShow, &QPushButton::clicked, this, &frmEntry::cmdShow_Click);
@@ -282,7 +287,18 @@ void frmEntry::setListShown(bool shown)
     // Hidden controls also stay out of the keyboard's way.
     ui->Label6->setVisible(shown);
     ui->lstEntries->setVisible(shown);
-    FormStyle::setFixedClientSize(this, ClientWidth, shown ? ListShownHeight : ListHiddenHeight);
+    const int clientHeight = shown ? ListShownHeight : ListHiddenHeight;
+    if (shown && screen()) {
+        // The tall window stays on the screen's free area: it moves up as far as it needs to,
+        // but never above the top of the area.
+        const QRect frame = frameGeometry();
+        const int frameHeight = frame.height() - height() + clientHeight;
+        const QRect area = screen()->availableGeometry();
+        const int top = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frameHeight));
+        if (top != frame.top())
+            move(frame.left(), top);
+    }
+    FormStyle::setFixedClientSize(this, ClientWidth, clientHeight);
     ui->cmdShow->setText(shown ? HideCaption : ShowCaption);
 }
 

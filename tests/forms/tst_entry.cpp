@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTreeView>
 
@@ -131,6 +132,7 @@ private slots:
     void dateIsReformattedOnLeaving();
     void particularsAreTypedInCapitals();
     void enteredBoxIsSelectedAndHighlighted();
+    void clickIntoABoxSelectsItsWholeText();
     void enterMovesTheFocusAndNeverPosts();
     void focusMovedWhileAnotherWindowIsActive();
 
@@ -421,6 +423,29 @@ void EntryTest::enteredBoxIsSelectedAndHighlighted()
     saveScreenshot(w.form, QStringLiteral("entry-form-focus"));
 }
 
+void EntryTest::clickIntoABoxSelectsItsWholeText()
+{
+    EntryWindow w(101);
+    // Clicking into the amount that shows 500.00 and typing 1500 records 1500, not 500.001500.
+    QTest::mouseClick(w.amount, Qt::LeftButton);
+    QCOMPARE(w.amount->selectedText(), QStringLiteral("500.00"));
+    typeText(w.amount, QStringLiteral("1500"));
+    QTest::mouseClick(w.date, Qt::LeftButton);
+    QCOMPARE(w.date->selectedText(), today());
+    QTest::mouseClick(w.description, Qt::LeftButton);
+    typeText(w.description, QStringLiteral("rent paid"));
+    // A further click into the box that has the focus places the caret as usual.
+    QTest::mouseClick(w.description, Qt::LeftButton, {}, QPoint(3, w.description->height() / 2));
+    QVERIFY(!w.description->hasSelectedText());
+    QCOMPARE(w.description->cursorPosition(), 0);
+    typeText(w.description, QStringLiteral("my "));
+    QTest::mouseClick(w.add, Qt::LeftButton);
+    QCOMPARE(platform->messages.size(), 1);
+    QCOMPARE(platform->messages[0].text, SuccessText);
+    QCOMPARE(ledger(), QStringList{QStringLiteral("%1|1|101|MY RENT PAID|0|15000000")
+                                       .arg(DateText::toStored(QDate::currentDate()))});
+}
+
 void EntryTest::enterMovesTheFocusAndNeverPosts()
 {
     EntryWindow w(101);
@@ -677,11 +702,21 @@ void EntryTest::showAndHideTheEntries()
     addEntry(QStringLiteral("2013-08-22"), 1, 201, QStringLiteral("ANOTHER ACCOUNT"), 10000, 0);
     addEntry(QStringLiteral("2014-01-05"), 1, 203, QStringLiteral("BOOKS"), 12345000, 0);
     EntryWindow w(203);
+    const QRect screenArea = w.form->screen()->availableGeometry();
+    w.form->move(w.form->x(), screenArea.bottom() - w.form->frameGeometry().height() - 10);
 
     QTest::mouseClick(w.show, Qt::LeftButton);
     QVERIFY(platform->messages.isEmpty());
     QCOMPARE(w.show->text(), QStringLiteral("&Hide All Entries"));
     QCOMPARE(w.form->size(), QSize(707, 592));
+    // The window sat low on the screen; grown in place it would reach past the bottom, so it
+    // moves up as far as it needs to.
+    const QRect area = screenArea;
+    QVERIFY2(area.contains(w.form->frameGeometry()), qPrintable(QStringLiteral("top %1, bottom %2 of %3")
+                                                                    .arg(w.form->frameGeometry().top())
+                                                                    .arg(w.form->frameGeometry().bottom())
+                                                                    .arg(area.bottom())));
+    QCOMPARE(w.form->frameGeometry().bottom(), area.bottom());
     QVERIFY(w.list->isVisible() && w.listHeading->isVisible());
     QVERIFY(w.form->rect().contains(w.list->geometry()));
     const QStringList headers{"Dated", "Acc ID", "Particulars", "Debit", "Credit"};
