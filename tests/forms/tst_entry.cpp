@@ -126,6 +126,10 @@ private slots:
     void layoutFontsAndTabOrder();
     void balanceThatCannotBeRead();
     void amountTakesDigitsOnly();
+    void amountTakesOneDecimalPoint_data();
+    void amountTakesOneDecimalPoint();
+    void pastedAmountKeepsWhatTheRuleAllows_data();
+    void pastedAmountKeepsWhatTheRuleAllows();
     void amountIsReformattedOnLeaving_data();
     void amountIsReformattedOnLeaving();
     void dateIsReformattedOnLeaving_data();
@@ -297,7 +301,7 @@ void EntryTest::balanceThatCannotBeRead()
 void EntryTest::amountTakesDigitsOnly()
 {
     EntryWindow w(101);
-    w.retype(w.amount, QStringLiteral("12a.5"));
+    w.retype(w.amount, QStringLiteral("12a5"));
     QCOMPARE(w.amount->text(), QStringLiteral("125"));
     // Space, sign, comma, letters beyond ASCII and other digits are discarded as well;
     // Backspace works.
@@ -309,11 +313,151 @@ void EntryTest::amountTakesDigitsOnly()
     QTest::keyClick(w.amount, Qt::Key_Return);
     QCOMPARE(w.amount->text(), QStringLiteral("12.00"));
     QCOMPARE(QApplication::focusWidget(), w.description);
-    // Pasting is not typing: it can bring a decimal point.
-    w.paste(w.amount, QStringLiteral("1,234.5"));
-    QCOMPARE(w.amount->text(), QStringLiteral("1,234.5"));
+}
+
+void EntryTest::amountTakesOneDecimalPoint_data()
+{
+    QTest::addColumn<QString>("before"); // "|" is the caret, [ ] the selection
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("shown"); // on leaving the box
+    QTest::newRow("keys 1, 2, a, full stop, 5") << "|"
+                                                << "12a.5"
+                                                << "12.5|"
+                                                << "12.50";
+    QTest::newRow("two decimals") << "|"
+                                  << "12.50"
+                                  << "12.50|"
+                                  << "12.50";
+    QTest::newRow("no third decimal") << "|"
+                                      << "12.505"
+                                      << "12.50|"
+                                      << "12.50";
+    QTest::newRow("no second point") << "|"
+                                     << "1.2.3"
+                                     << "1.23|"
+                                     << "1.23";
+    QTest::newRow("point first") << "|"
+                                 << ".5"
+                                 << ".5|"
+                                 << "0.50";
+    QTest::newRow("digits before the decimals") << "|12.50"
+                                                << "3"
+                                                << "3|12.50"
+                                                << "312.50";
+    QTest::newRow("no point before the decimals") << "1|2.50"
+                                                  << "."
+                                                  << "1|2.50"
+                                                  << "12.50";
+    QTest::newRow("point moves the decimals too far") << "1|234"
+                                                      << "."
+                                                      << "1|234"
+                                                      << "1,234.00";
+    QTest::newRow("point replaces the selected point") << "12[.]50"
+                                                       << "."
+                                                       << "12.|50"
+                                                       << "12.50";
+    QTest::newRow("digit replaces a selected decimal") << "1.2[5]"
+                                                       << "7"
+                                                       << "1.27|"
+                                                       << "1.27";
+    QTest::newRow("into the grouped amount") << "1,500.00|"
+                                             << "1"
+                                             << "1,500.00|"
+                                             << "1,500.00";
+    QTest::newRow("before the grouped amount") << "|1,500.00"
+                                               << "2"
+                                               << "2|1,500.00"
+                                               << "21,500.00";
+}
+
+// The box's text and its caret or selection as the rows of the table write them.
+static QString boxState(const QLineEdit *box)
+{
+    QString text = box->text();
+    if (box->hasSelectedText()) {
+        text.insert(box->selectionEnd(), u']');
+        text.insert(box->selectionStart(), u'[');
+    } else {
+        text.insert(box->cursorPosition(), u'|');
+    }
+    return text;
+}
+
+void EntryTest::amountTakesOneDecimalPoint()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, typed);
+    QFETCH(QString, after);
+    QFETCH(QString, shown);
+    EntryWindow w(101);
+    QTest::mouseClick(w.amount, Qt::LeftButton);
+    QString text = before;
+    text.remove(u'|').remove(u'[').remove(u']');
+    w.amount->setText(text);
+    if (before.contains(u'['))
+        w.amount->setSelection(int(before.indexOf(u'[')),
+                               int(before.indexOf(u']') - before.indexOf(u'[') - 1));
+    else
+        w.amount->setCursorPosition(int(before.indexOf(u'|')));
+    typeText(w.amount, typed);
+    QCOMPARE(boxState(w.amount), after);
     QTest::keyClick(w.amount, Qt::Key_Tab);
-    QCOMPARE(w.amount->text(), QStringLiteral("1,234.50"));
+    QCOMPARE(w.amount->text(), shown);
+}
+
+void EntryTest::pastedAmountKeepsWhatTheRuleAllows_data()
+{
+    QTest::addColumn<QString>("before"); // "|" is the caret, [ ] the selection
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("grouped amount") << "[500.00]"
+                                    << "1,234.56"
+                                    << "1,234.56|";
+    QTest::newRow("second point ends it") << "[500.00]"
+                                          << "12.5.6"
+                                          << "12.5|";
+    QTest::newRow("third decimal ends it") << "[500.00]"
+                                           << "12.345"
+                                           << "12.34|";
+    QTest::newRow("blanks and a line end") << "[500.00]"
+                                           << " 42\n"
+                                           << "42|";
+    QTest::newRow("nothing allowed keeps the box") << "[500.00]"
+                                                   << "abc"
+                                                   << "[500.00]";
+    QTest::newRow("sign keeps the box") << "[500.00]"
+                                        << "-5"
+                                        << "[500.00]";
+    QTest::newRow("at the caret") << "12|"
+                                  << "3.456"
+                                  << "123.45|";
+    QTest::newRow("no second point at the caret") << "1.5|"
+                                                  << ".25"
+                                                  << "1.5|";
+    QTest::newRow("decimals after the point") << "1.|"
+                                              << "257"
+                                              << "1.25|";
+}
+
+void EntryTest::pastedAmountKeepsWhatTheRuleAllows()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, pasted);
+    QFETCH(QString, after);
+    EntryWindow w(101);
+    QTest::mouseClick(w.amount, Qt::LeftButton);
+    QString text = before;
+    text.remove(u'|').remove(u'[').remove(u']');
+    w.amount->setText(text);
+    if (before.contains(u'['))
+        w.amount->setSelection(int(before.indexOf(u'[')),
+                               int(before.indexOf(u']') - before.indexOf(u'[') - 1));
+    else
+        w.amount->setCursorPosition(int(before.indexOf(u'|')));
+    QApplication::clipboard()->setText(pasted);
+    QTest::keyClick(w.amount, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(boxState(w.amount), after);
 }
 
 void EntryTest::amountIsReformattedOnLeaving_data()
@@ -332,8 +476,6 @@ void EntryTest::amountIsReformattedOnLeaving_data()
                                                 << "1,234,567.89";
     QTest::newRow("trailing text") << "12abc"
                                    << "12.00";
-    QTest::newRow("no number") << "abc"
-                               << "0.00";
     QTest::newRow("too large to hold stays as typed") << "99999999999999999999"
                                                       << "99999999999999999999";
 }
@@ -560,9 +702,9 @@ void EntryTest::checksRunInOrder()
     QFETCH(QString, focus);
     EntryWindow w(101);
     w.date->setText(date);
-    w.paste(w.amount, amount);
-    if (amount.isEmpty())
-        QTest::keyClick(w.amount, Qt::Key_Backspace);
+    // The checks read whatever the box holds, also text that neither keys nor pasting could
+    // bring into it.
+    w.amount->setText(amount);
     w.description->setText(particulars);
     QTest::mouseClick(w.add, Qt::LeftButton);
 
