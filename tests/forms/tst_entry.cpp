@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTreeView>
+#include <limits>
 
 using Icon = Platform::Icon;
 
@@ -148,6 +149,7 @@ private slots:
     void particularsAreStoredAsTyped();
     void amountsAreExact();
     void failedPostingKeepsWhatWasTyped();
+    void postingPastTheLargestTotalIsRefused();
 
     void showAndHideTheEntries();
     void accountWithoutEntriesHasNoList();
@@ -834,6 +836,33 @@ void EntryTest::failedPostingKeepsWhatWasTyped()
     QCOMPARE(platform->messages.last().text, SuccessText);
     QCOMPARE(ledger(), QStringList{QStringLiteral("%1|1|201|IT'S O'NEIL'S|7500000|0")
                                        .arg(DateText::toStored(QDate::currentDate()))});
+}
+
+void EntryTest::postingPastTheLargestTotalIsRefused()
+{
+    // The book's earlier entries, in one: its total is 1.00 short of the largest that 64 bits hold.
+    constexpr qint64 Largest = std::numeric_limits<qint64>::max();
+    addEntry(QStringLiteral("2013-08-20"), 1, 101, QStringLiteral("WINDFALL"), 0, Largest - 10000);
+    EntryWindow w(101);
+    w.retype(w.amount, QStringLiteral("1"));
+    w.retype(w.description, QStringLiteral("last"));
+    QTest::mouseClick(w.add, Qt::LeftButton);
+    QCOMPARE(platform->messageTexts(), QStringList{SuccessText});
+    QCOMPARE(Module1::TotalCredit.units(), Largest);
+
+    w.retype(w.amount, QStringLiteral("0.01"));
+    w.retype(w.description, QStringLiteral("one cent more"));
+    QTest::mouseClick(w.add, Qt::LeftButton);
+    QCOMPARE(platform->messages.size(), 2);
+    const auto &m = platform->messages[1];
+    QCOMPARE(m.icon, Icon::None);
+    QCOMPARE(m.title, QStringLiteral("Error! Feeding Entry"));
+    QCOMPARE(m.text, QStringLiteral("Could not save entry due to the following error.\r\n"
+                                    "The total of this book would become too large to record."));
+    QCOMPARE(ledger().size(), 2);
+    Module1::GetTotals();
+    QCOMPARE(Module1::TotalCredit.units(), Largest);
+    QCOMPARE(w.amount->text(), QStringLiteral("0.01"));
 }
 
 void EntryTest::showAndHideTheEntries()
