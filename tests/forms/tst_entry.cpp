@@ -501,27 +501,45 @@ void EntryTest::amountIsReformattedOnLeaving()
 
 void EntryTest::dateIsReformattedOnLeaving_data()
 {
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("day month year") << "20 aug 2013"
+    QTest::newRow("day month year") << "en_GB"
+                                    << "20 aug 2013"
                                     << "20-Aug-2013";
-    QTest::newRow("already in form") << "20-Aug-2013"
+    QTest::newRow("already in form") << "en_US"
+                                     << "20-Aug-2013"
                                      << "20-Aug-2013";
-    QTest::newRow("numeric") << "5/1/2014"
-                             << "05-Jan-2014";
-    QTest::newRow("not a date") << "abc"
+    QTest::newRow("numeric, British") << "en_GB"
+                                      << "5/1/2014"
+                                      << "05-Jan-2014";
+    QTest::newRow("numeric, American") << "en_US"
+                                       << "5/1/2014"
+                                       << "01-May-2014";
+    QTest::newRow("as a German list shows it") << "de_DE"
+                                               << "20.08.13"
+                                               << "20-Aug-2013";
+    QTest::newRow("not a date") << "en_GB"
+                                << "abc"
                                 << "abc";
-    QTest::newRow("no such day") << "31 feb 2013"
+    QTest::newRow("no such day") << "en_GB"
+                                 << "31 feb 2013"
                                  << "31 feb 2013";
+    QTest::newRow("no such month in the US") << "en_US"
+                                             << "20/08/2013"
+                                             << "20/08/2013";
 }
 
 void EntryTest::dateIsReformattedOnLeaving()
 {
+    QFETCH(QString, locale);
     QFETCH(QString, typed);
     QFETCH(QString, shown);
+    QLocale::setDefault(QLocale(locale));
     EntryWindow w(101);
     w.retype(w.date, typed);
     QTest::keyClick(w.date, Qt::Key_Tab);
+    QLocale::setDefault(QLocale::system());
     QCOMPARE(w.date->text(), shown);
 }
 
