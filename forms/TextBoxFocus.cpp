@@ -15,12 +15,16 @@ namespace {
 class FocusClickSelectsAll : public QObject
 {
 public:
-    explicit FocusClickSelectsAll(QLineEdit *box) : QObject(box) { box->installEventFilter(this); }
+    explicit FocusClickSelectsAll(QLineEdit *box) : QObject(box), m_box(box)
+    {
+        box->installEventFilter(this);
+    }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    // The box is only touched on a mouse release: focus events also come while it is being
+    // destroyed, when it is a QLineEdit no more.
+    bool eventFilter(QObject *, QEvent *event) override
     {
-        auto *box = static_cast<QLineEdit *>(watched);
         switch (event->type()) {
         case QEvent::FocusIn:
             m_clickBroughtFocus = static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason;
@@ -33,8 +37,8 @@ protected:
         case QEvent::MouseButtonRelease:
             if (m_clickBroughtFocus && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
                 m_clickBroughtFocus = false;
-                if (!box->hasSelectedText())
-                    box->selectAll();
+                if (!m_box->hasSelectedText())
+                    m_box->selectAll();
             }
             break;
         default: break;
@@ -43,6 +47,7 @@ protected:
     }
 
 private:
+    QLineEdit *m_box;
     bool m_clickBroughtFocus = false;
 };
 
