@@ -38,6 +38,87 @@ std::optional<QDate> validDate(int year, int month, int day)
     return date;
 }
 
+// The locale's digits as ASCII digits, and without the direction marks some locales write
+// between the parts of a date.
+QString plainDigits(const QString &text)
+{
+    QString plain;
+    plain.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QChar(0x200E) || c == QChar(0x200F) || c == QChar(0x061C))
+            continue;
+        plain += c.isDigit() ? QChar(u'0' + c.digitValue()) : c;
+    }
+    return plain;
+}
+
+// The order of day ('d'), month ('M') and year ('y') in the locale's short date form, and the
+// text that form puts after its last number ("г." in Bulgarian), without its quotes.
+struct ShortDateOrder
+{
+    QString order;
+    QString trailing;
+};
+
+ShortDateOrder shortDateOrder(const QLocale &locale)
+{
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    ShortDateOrder result;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == u'\'') {
+            quoted = !quoted;
+        } else if (!quoted && (c == u'd' || c == u'M' || c == u'y')) {
+            if (!result.order.contains(c))
+                result.order += c;
+            result.trailing.clear();
+        } else if (!result.order.isEmpty()) {
+            result.trailing += c;
+        }
+    }
+    if (result.order.size() != 3)
+        result.order = QStringLiteral("dMy");
+    result.trailing = plainDigits(result.trailing).trimmed();
+    return result;
+}
+
+// Three numbers in the order of the locale's short date form: 8/20/13 in the United States,
+// 20/08/2013 in Britain, 20.08.13 in Germany, 2013/08/20 in Japan.
+std::optional<QDate> numericDate(const QString &typed)
+{
+    const ShortDateOrder locale = shortDateOrder(QLocale());
+    QString text = plainDigits(typed);
+    if (!locale.trailing.isEmpty() && text.endsWith(locale.trailing))
+        text = text.chopped(locale.trailing.size()).trimmed();
+    static const QRegularExpression numbers(
+        QStringLiteral(R"(^(\d{1,4})[\s/\-.]+(\d{1,4})[\s/\-.]+(\d{1,4})\.?$)"));
+    const auto m = numbers.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    int day = 0, month = 0, year = 0;
+    for (int i = 0; i < 3; ++i) {
+        const QString part = m.captured(i + 1);
+        switch (locale.order.at(i).unicode()) {
+        case 'd':
+            if (part.size() > 2)
+                return std::nullopt;
+            day = part.toInt();
+            break;
+        case 'M':
+            if (part.size() > 2)
+                return std::nullopt;
+            month = part.toInt();
+            break;
+        default:
+            if (part.size() != 2 && part.size() != 4)
+                return std::nullopt;
+            year = fullYear(part);
+            break;
+        }
+    }
+    return validDate(year, month, day);
+}
+
 } // namespace
 
 QString toEntryText(const QDate &date)
@@ -56,8 +137,6 @@ std::optional<QDate> parseTyped(const QString &typed)
         QStringLiteral(R"(^([A-Za-z]+)\.?[\s\-/.,]+(\d{1,2})[\s\-/.,]+(\d{2}|\d{4})$)"));
     // ISO: 2013-08-20.
     static const QRegularExpression iso(QStringLiteral(R"(^(\d{4})-(\d{1,2})-(\d{1,2})$)"));
-    // Numeric, day first: 20/08/2013, 20-8-2013, 20.08.13.
-    static const QRegularExpression numeric(QStringLiteral(R"(^(\d{1,2})([/\-.])(\d{1,2})\2(\d{2}|\d{4})$)"));
 
     if (const auto m = dayMonthYear.match(text); m.hasMatch()) {
         const int month = monthFromName(m.captured(2));
@@ -69,9 +148,7 @@ std::optional<QDate> parseTyped(const QString &typed)
     }
     if (const auto m = iso.match(text); m.hasMatch())
         return validDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    if (const auto m = numeric.match(text); m.hasMatch())
-        return validDate(fullYear(m.captured(4)), m.captured(3).toInt(), m.captured(1).toInt());
-    return std::nullopt;
+    return numericDate(text);
 }
 
 QString toStored(const QDate &date)

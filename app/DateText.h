@@ -11,9 +11,11 @@ QString toEntryText(const QDate &date);
 
 // Reads a date as users type it. Accepted: a day, a month name (full or abbreviated, any
 // letter case) and a year in that order or with the month first ("20 aug 2013",
-// "20-Aug-2013", "Aug 20, 2013"); ISO dates (2013-08-20); numeric dates with the day first
-// (20/08/2013, 20-8-2013, 20.08.2013). A two-digit year means 1930 to 2029. nullopt when the
-// text is no valid date.
+// "20-Aug-2013", "Aug 20, 2013"); ISO dates (2013-08-20); numeric dates in the order of the
+// locale's short date form, so that a date typed as a list shows it reads back as the same
+// date (8/20/13 in the United States, 20/08/2013 in Britain, 20.08.13 in Germany), with any
+// of "/", "-", "." and blanks between the numbers. A two-digit year means 1930 to 2029.
+// nullopt when the text is no valid date.
 std::optional<QDate> parseTyped(const QString &text);
 
 // The stored form of a date in the database: ISO, 2013-08-20.

@@ -2,6 +2,8 @@
 
 #include "app/Database.h"
 
+#include <iterator>
+
 namespace Schema {
 namespace {
 
@@ -48,6 +50,60 @@ CREATE TRIGGER trgEntryUpdated AFTER UPDATE OF userID, accID, Debit, Credit ON t
 END;
 )sql";
 
+// The running totals stay exact 64-bit whole numbers. SQLite turns a sum that leaves the
+// 64-bit range into a floating-point value; a write that would do so to any total is refused
+// whole, whatever statement or trigger makes it.
+const char *const TotalsGuards = R"sql(
+CREATE TRIGGER trgTotalsExactInsert BEFORE INSERT ON tblTotals
+  WHEN typeof(new.TotalDebit) != 'integer' OR typeof(new.TotalCredit) != 'integer'
+  BEGIN SELECT RAISE(ABORT, 'The total of this book would become too large to record.'); END;
+CREATE TRIGGER trgTotalsExactUpdate BEFORE UPDATE ON tblTotals
+  WHEN typeof(new.TotalDebit) != 'integer' OR typeof(new.TotalCredit) != 'integer'
+  BEGIN SELECT RAISE(ABORT, 'The total of this book would become too large to record.'); END;
+CREATE TRIGGER trgAccountTotalsExactInsert BEFORE INSERT ON tblAccountTotals
+  WHEN typeof(new.Debit) != 'integer' OR typeof(new.Credit) != 'integer'
+  BEGIN SELECT RAISE(ABORT, 'The total of this book would become too large to record.'); END;
+CREATE TRIGGER trgAccountTotalsExactUpdate BEFORE UPDATE ON tblAccountTotals
+  WHEN typeof(new.Debit) != 'integer' OR typeof(new.Credit) != 'integer'
+  BEGIN SELECT RAISE(ABORT, 'The total of this book would become too large to record.'); END;
+)sql";
+
+// Version 2: the running totals refuse to leave the 64-bit range.
+void addTotalsGuards(Database &db)
+{
+    db.executeScript(QString::fromUtf8(TotalsGuards));
+}
+
+// The upgrade chain: each step brings a file of version `from` to version from + 1.
+struct UpgradeStep
+{
+    int from;
+    void (*apply)(Database &db);
+};
+constexpr UpgradeStep UpgradeSteps[] = {
+    {1, addTotalsGuards},
+};
+static_assert(std::size(UpgradeSteps) == CurrentVersion - 1, "one upgrade step for every version after 1");
+
+void upgrade(Database &db, int version)
+{
+    // All steps or none: a file that fails to upgrade is left exactly as it was.
+    try {
+        Database::Transaction transaction(db);
+        for (const UpgradeStep &step : UpgradeSteps) {
+            if (step.from >= version)
+                step.apply(db);
+        }
+        db.executeScript(QStringLiteral("PRAGMA user_version = %1").arg(CurrentVersion));
+        transaction.commit();
+    } catch (const DatabaseError &e) {
+        throw DatabaseError(QStringLiteral("The database \"%1\" could not be brought up to format %2: %3")
+                                .arg(db.path())
+                                .arg(CurrentVersion)
+                                .arg(e.message()));
+    }
+}
+
 bool hasTable(Database &db, const char *name)
 {
     Statement statement =
@@ -63,6 +119,7 @@ void create(Database &db)
     Database::Transaction transaction(db);
     db.executeScript(QString::fromUtf8(Tables));
     db.executeScript(QString::fromUtf8(Triggers));
+    db.executeScript(QString::fromUtf8(TotalsGuards));
     db.executeScript(QStringLiteral("PRAGMA user_version = %1").arg(CurrentVersion));
     transaction.commit();
 }
@@ -84,6 +141,8 @@ void checkAndUpgrade(Database &db)
                                                "(the table %2 is missing).")
                                     .arg(db.path(), QString::fromLatin1(table)));
     }
+    if (version < CurrentVersion)
+        upgrade(db, version);
 }
 
 void dropTotalsTriggers(Database &db)

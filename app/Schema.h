@@ -5,13 +5,15 @@ class Database;
 // The tables of a cash book file and their version.
 namespace Schema {
 
-// The version this program writes (PRAGMA user_version).
-constexpr int CurrentVersion = 1;
+// The version this program writes (PRAGMA user_version). 2: the running totals refuse to
+// leave the 64-bit range.
+constexpr int CurrentVersion = 2;
 
 // Creates every table, index and trigger of a new, empty database.
 void create(Database &db);
 // Checks that an opened file holds a cash book this program can use, and brings an older one
-// up to the current version. Throws DatabaseError otherwise.
+// up to the current version: the steps from its version on run once, inside one transaction,
+// so a file that fails to upgrade stays exactly as it was. Throws DatabaseError otherwise.
 void checkAndUpgrade(Database &db);
 
 // The running totals are kept up to date by triggers as entries are written. These two let a

@@ -2,8 +2,56 @@
 
 #include "forms/FormStyle.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+
+namespace {
+
+// The box's own mouse press places the caret where the pointer is, which drops the selection
+// its focus handling has just made. When that press is the one that brought the focus in,
+// its release selects the whole text again, unless the press became a drag selection.
+class FocusClickSelectsAll : public QObject
+{
+public:
+    explicit FocusClickSelectsAll(QLineEdit *box) : QObject(box), m_box(box)
+    {
+        box->installEventFilter(this);
+    }
+
+protected:
+    // The box is only touched on a mouse release: focus events also come while it is being
+    // destroyed, when it is a QLineEdit no more.
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            m_clickBroughtFocus = static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason;
+            break;
+        case QEvent::FocusOut: m_clickBroughtFocus = false; break;
+        case QEvent::MouseButtonPress:
+            if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+                m_clickBroughtFocus = false;
+            break;
+        case QEvent::MouseButtonRelease:
+            if (m_clickBroughtFocus && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+                m_clickBroughtFocus = false;
+                if (!m_box->hasSelectedText())
+                    m_box->selectAll();
+            }
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    QLineEdit *m_box;
+    bool m_clickBroughtFocus = false;
+};
+
+} // namespace
 
 TextBoxFocus::TextBoxFocus(QObject *parent) : QObject(parent)
 {}
@@ -11,6 +59,12 @@ TextBoxFocus::TextBoxFocus(QObject *parent) : QObject(parent)
 void TextBoxFocus::watch(QLineEdit *box)
 {
     box->installEventFilter(this);
+    selectAllOnFocusClick(box);
+}
+
+void TextBoxFocus::selectAllOnFocusClick(QLineEdit *box)
+{
+    new FocusClickSelectsAll(box);
 }
 
 bool TextBoxFocus::isEnter(const QKeyEvent *event)

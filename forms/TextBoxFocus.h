@@ -7,9 +7,9 @@ class QKeyEvent;
 class QLineEdit;
 
 // The focus behaviour every text box of the program's windows shares: it selects its whole
-// text and takes the light-orange background when it gets the focus, and takes back the
-// window colour when it loses it. An Enter pressed in a box never reaches the window, so a
-// dialog never presses a button from a text box; the window's own handlers decide what Enter
+// text and takes the light-orange background when it gets the focus, by the keys or by a
+// click, and takes back the window colour when it loses it. An Enter pressed in a box never reaches the
+// window, so a dialog never presses a button from a text box; the window's own handlers decide what Enter
 // does (they get every key press and release of the boxes).
 class TextBoxFocus : public QObject
 {
@@ -25,6 +25,12 @@ public:
     void onKeyRelease(KeyHandler handler) { m_keyRelease = std::move(handler); }
 
     static bool isEnter(const QKeyEvent *event);
+
+    // A click that brings the focus into the box selects its whole text, as the focus by the
+    // keys does; a drag selects what it covers, and clicks into a box that already has the
+    // focus place the caret as usual. watch() does this; windows with their own focus
+    // handling call it for their boxes.
+    static void selectAllOnFocusClick(QLineEdit *box);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -10,12 +10,17 @@
 #include "forms/EntriesModel.h"
 #include "forms/FormRoutines.h"
 #include "forms/FormStyle.h"
+#include "forms/TextBoxFocus.h"
 #include "forms/WindowPictures.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QValidator>
+#include <algorithm>
 
 namespace {
 
@@ -49,6 +54,59 @@ QFont balanceFont()
 {
     return FormStyle::font(QStringLiteral("Times New Roman"), 20.25, true);
 }
+
+// The amount box holds digits with one decimal point and at most two decimals; the commas
+// come from the reformatting on leaving the box, or with a pasted amount. A typed key that
+// would break the rule is refused. A paste or a drop keeps the longest leading part of what
+// it brings that the rule allows (leading blanks skipped), just as reading the amount stops
+// at the first character that does not belong to it: "12.5.6" gives 12.5.
+class AmountValidator : public QValidator
+{
+public:
+    explicit AmountValidator(QLineEdit *box) : QValidator(box), m_accepted(box->text())
+    {
+        connect(box, &QLineEdit::textChanged, this, [this](const QString &text) { m_accepted = text; });
+    }
+
+    State validate(QString &text, int &pos) const override
+    {
+        if (allowed(text))
+            return Acceptable;
+        // What the change brought ends at the caret; the text after it, and the text before
+        // it that the change left alone, are as they were.
+        if (pos < 0 || pos > text.size())
+            return Invalid;
+        const QString tail = text.mid(pos);
+        if (!m_accepted.endsWith(tail))
+            return Invalid;
+        const qsizetype keptHead = m_accepted.size() - tail.size();
+        qsizetype head = 0;
+        while (head < pos && head < keptHead && text.at(head) == m_accepted.at(head))
+            ++head;
+        QStringView brought = QStringView(text).mid(head, pos - head);
+        while (!brought.isEmpty() && brought.front().isSpace())
+            brought = brought.mid(1);
+        for (qsizetype n = brought.size(); n > 0; --n) {
+            const QString candidate = text.left(head) + brought.left(n).toString() + tail;
+            if (allowed(candidate)) {
+                text = candidate;
+                pos = int(head + n);
+                return Acceptable;
+            }
+        }
+        return Invalid;
+    }
+
+private:
+    static bool allowed(const QString &text)
+    {
+        static const QRegularExpression rule(
+            QRegularExpression::anchoredPattern(QStringLiteral(R"([0-9,]*(\.[0-9]{0,2})?)")));
+        return rule.match(text).hasMatch();
+    }
+
+    QString m_accepted; // the box's text before the change under validation
+};
 
 } // namespace
 
@@ -101,10 +159,14 @@ frmEntry::frmEntry(QWidget *owner)
     ui->Label6->hide();
     ui->lstEntries->hide();
 
-    // Only digits are typed into the amount; an input method could compose anything.
+    // Only digits and the decimal point are typed into the amount; an input method could
+    // compose anything.
     ui->txtAmount->setAttribute(Qt::WA_InputMethodEnabled, false);
-    for (QLineEdit *box : {ui->txtdate, ui->txtAmount, ui->txtDescription})
+    ui->txtAmount->setValidator(new AmountValidator(ui->txtAmount));
+    for (QLineEdit *box : {ui->txtdate, ui->txtAmount, ui->txtDescription}) {
         box->installEventFilter(this);
+        TextBoxFocus::selectAllOnFocusClick(box);
+    }
 
     connect(ui->cmdAdd, &QPushButton::clicked, this, &frmEntry::cmdAdd_Click);
     connect(ui->cmdShow, &QPushButton::clicked, this, &frmEntry::cmdShow_Click);
@@ -296,7 +358,18 @@ void frmEntry::setListShown(bool shown)
     // Hidden controls also stay out of the keyboard's way.
     ui->Label6->setVisible(shown);
     ui->lstEntries->setVisible(shown);
-    FormStyle::setFixedClientSize(this, ClientWidth, shown ? ListShownHeight : ListHiddenHeight);
+    const int clientHeight = shown ? ListShownHeight : ListHiddenHeight;
+    if (shown && screen()) {
+        // The tall window stays on the screen's free area: it moves up as far as it needs to,
+        // but never above the top of the area.
+        const QRect frame = frameGeometry();
+        const int frameHeight = frame.height() - height() + clientHeight;
+        const QRect area = screen()->availableGeometry();
+        const int top = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frameHeight));
+        if (top != frame.top())
+            move(frame.left(), top);
+    }
+    FormStyle::setFixedClientSize(this, ClientWidth, clientHeight);
     ui->cmdShow->setText(shown ? HideCaption : ShowCaption);
 }
 
@@ -307,9 +380,10 @@ void frmEntry::cmdClose_Click()
 
 QString frmEntry::txtAmount_KeyPress(const QString &typed) const
 {
-    static const QString digits = QStringLiteral("1234567890");
+    // The box's validator keeps to one decimal point and two decimals.
+    static const QString allowed = QStringLiteral("1234567890.");
     for (const QChar c : typed) {
-        if (!digits.contains(c))
+        if (!allowed.contains(c))
             return QString();
     }
     return typed;

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QTest>
+#include <limits>
 #include <random>
 #include <sqlcipher/sqlite3.h>
 
@@ -49,6 +50,50 @@ void makeForeignDatabase(const QString &path, const QByteArray &key)
     sqlite3_close(db);
 }
 
+constexpr qint64 Largest = std::numeric_limits<qint64>::max();
+constexpr qint64 Smallest = std::numeric_limits<qint64>::min();
+
+// The running totals as "ledger debit, ledger credit | userID accID debit credit; ...".
+QString totals(Database &db)
+{
+    Statement ledger = db.prepare(QStringLiteral("SELECT TotalDebit, TotalCredit FROM tblTotals"));
+    ledger.step();
+    QString text = ledger.text(0) + u',' + ledger.text(1) + u'|';
+    Statement accounts = db.prepare(
+        QStringLiteral("SELECT userID, accID, Debit, Credit FROM tblAccountTotals ORDER BY userID, accID"));
+    while (accounts.step())
+        text += QStringLiteral("%1 %2 %3 %4;")
+                    .arg(accounts.text(0), accounts.text(1), accounts.text(2), accounts.text(3));
+    return text;
+}
+
+QStringList schemaObjects(Database &db)
+{
+    Statement objects =
+        db.prepare(QStringLiteral("SELECT type, name FROM sqlite_master ORDER BY type, name"));
+    QStringList names;
+    while (objects.step())
+        names.append(objects.text(0) + u' ' + objects.text(1));
+    return names;
+}
+
+// A cash book as the previous version of the program wrote it: the running totals without
+// their range guards, format 1. It holds two entries, and whatever else the script adds.
+QString makeVersionOneFile(TestEnvironment &env, const QString &script = QString())
+{
+    const QString path = env.createDatabase(true);
+    auto db = Database::open(path);
+    addEntry(*db, 1, 101, 0, whole(1500));
+    addEntry(*db, 1, 201, whole(250), 0);
+    db->executeScript(
+        QStringLiteral("DROP TRIGGER trgTotalsExactInsert; DROP TRIGGER trgTotalsExactUpdate; "
+                       "DROP TRIGGER trgAccountTotalsExactInsert; DROP TRIGGER trgAccountTotalsExactUpdate; "
+                       "PRAGMA user_version = 1;"));
+    if (!script.isEmpty())
+        db->executeScript(script);
+    return path;
+}
+
 } // namespace
 
 class DataStoreTest : public QObject
@@ -68,6 +113,10 @@ private slots:
     void totalsCoverEveryUserAndStartAtZero();
     void runningTotalsFollowEveryChange();
     void rebuiltTotalsMatchTheTriggers();
+    void totalsStayWithinTheirRange_data();
+    void totalsStayWithinTheirRange();
+    void versionOneFileIsUpgradedOnce();
+    void failedUpgradeLeavesTheFileAsItWas();
     void boundTextIsStoredAsTyped();
     void passwordsAreStoredAsHashes();
     void administrationRefusesBadInputAndChangesNothing_data();
@@ -376,6 +425,131 @@ void DataStoreTest::rebuiltTotalsMatchTheTriggers()
         QStringLiteral("SELECT MIN(Dated) AS F, MAX(Dated) AS L FROM tblEntries WHERE EntryID <= 3000"));
     QCOMPARE(dates->text(QStringLiteral("F")), QStringLiteral("2019-01-01"));
     QVERIFY(dates->text(QStringLiteral("L")) >= QStringLiteral("2026-11-01"));
+}
+
+void DataStoreTest::totalsStayWithinTheirRange_data()
+{
+    // Entries written first ("user account debit credit", one per line), then the write under
+    // test; a write that would carry the ledger's or an account's total past the 64-bit
+    // range is refused whole.
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<bool>("refused");
+    const QString nearTop = QString::number(Largest - 5);
+    const auto insert = [](qint64 debit, qint64 credit, int account = 201) {
+        return QStringLiteral("INSERT INTO tblEntries(Dated, userID, accID, Debit, Credit) "
+                              "VALUES ('2013-08-20', 1, %1, %2, %3)")
+            .arg(account)
+            .arg(debit)
+            .arg(credit);
+    };
+    QTest::newRow("ledger debit reaches the largest")
+        << QStringList{"1 201 " + nearTop + " 0"} << insert(5, 0) << false;
+    QTest::newRow("ledger debit one unit past")
+        << QStringList{"1 201 " + nearTop + " 0"} << insert(6, 0) << true;
+    QTest::newRow("ledger credit reaches the largest")
+        << QStringList{"1 101 0 " + nearTop} << insert(0, 5, 101) << false;
+    QTest::newRow("ledger credit one unit past")
+        << QStringList{"1 101 0 " + nearTop} << insert(0, 6, 101) << true;
+    // The other account's negative entry keeps the ledger in range; the account is not.
+    QTest::newRow("account debit one unit past")
+        << QStringList{"1 201 " + nearTop + " 0", "1 202 -10 0"} << insert(6, 0) << true;
+    QTest::newRow("account credit one unit past")
+        << QStringList{"2 101 0 " + nearTop, "1 102 0 -10"}
+        << QStringLiteral("INSERT INTO tblEntries(Dated, userID, accID, Debit, Credit) "
+                          "VALUES ('2013-08-20', 2, 101, 0, 6)")
+        << true;
+    QTest::newRow("update to one unit past")
+        << QStringList{"1 201 " + nearTop + " 0", "1 201 0 0"}
+        << QStringLiteral("UPDATE tblEntries SET Debit = 6 WHERE Debit = 0") << true;
+    QTest::newRow("update to the largest")
+        << QStringList{"1 201 " + nearTop + " 0", "1 201 1 0"}
+        << QStringLiteral("UPDATE tblEntries SET Debit = 5 WHERE Debit = 1") << false;
+    QTest::newRow("deleting a negative entry")
+        << QStringList{"1 201 " + QString::number(Largest) + " 0", "1 201 -1 0", "1 201 1 0"}
+        << QStringLiteral("DELETE FROM tblEntries WHERE Debit = -1") << true;
+    QTest::newRow("below the smallest")
+        << QStringList{"1 201 " + QString::number(Smallest + 5) + " 0"} << insert(-6, 0) << true;
+    QTest::newRow("down to the smallest")
+        << QStringList{"1 201 " + QString::number(Smallest + 5) + " 0"} << insert(-5, 0) << false;
+}
+
+void DataStoreTest::totalsStayWithinTheirRange()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QString, write);
+    QFETCH(bool, refused);
+    TestEnvironment env;
+    auto db = Database::open(env.createDatabase(true));
+    for (const QString &entry : entries) {
+        const QStringList v = entry.split(u' ');
+        addEntry(*db, v[0].toInt(), v[1].toInt(), v[2].toLongLong(), v[3].toLongLong());
+    }
+    const QString before = totals(*db);
+    try {
+        db->execute(write);
+        QVERIFY2(!refused, "the write was taken");
+    } catch (const DatabaseError &e) {
+        QVERIFY2(refused, qPrintable(e.message()));
+        QCOMPARE(e.message(), QStringLiteral("The total of this book would become too large to record."));
+        // Nothing of the write remains: not the entry, not a total.
+        QCOMPARE(totals(*db), before);
+        Statement count =
+            db->prepare(QStringLiteral("SELECT count(*), sum(Debit), sum(Credit) FROM tblEntries"));
+        QVERIFY(count.step());
+        QCOMPARE(count.int64(0), qint64(entries.size()));
+        return;
+    }
+    // A write that was taken leaves the totals exact whole numbers equal to the ledger's sums.
+    Statement check = db->prepare(QStringLiteral(
+        "SELECT (SELECT typeof(TotalDebit) || typeof(TotalCredit) FROM tblTotals), "
+        "(SELECT TotalDebit = sum(Debit) AND TotalCredit = sum(Credit) FROM tblTotals, tblEntries), "
+        "(SELECT count(*) FROM tblAccountTotals WHERE typeof(Debit) != 'integer' "
+        "OR typeof(Credit) != 'integer')"));
+    QVERIFY(check.step());
+    QCOMPARE(check.text(0), QStringLiteral("integerinteger"));
+    QCOMPARE(check.int64(1), qint64(1));
+    QCOMPARE(check.int64(2), qint64(0));
+}
+
+void DataStoreTest::versionOneFileIsUpgradedOnce()
+{
+    TestEnvironment env;
+    const QString path = makeVersionOneFile(env);
+    QStringList versionOneObjects;
+    {
+        auto db = Database::open(path);
+        QCOMPARE(db->userVersion(), 2);
+        QVERIFY(schemaObjects(*db).contains(QStringLiteral("trigger trgAccountTotalsExactUpdate")));
+    }
+    // Opened again, the file is already up to date: nothing runs a second time.
+    auto db = Database::open(path);
+    QCOMPARE(db->userVersion(), 2);
+    QCOMPARE(totals(*db), QStringLiteral("2500000,15000000|1 101 0 15000000;1 201 2500000 0;"));
+    // The upgraded book refuses a total past the range like a new one.
+    addEntry(*db, 1, 201, Largest - 2500000, 0);
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, addEntry(*db, 1, 201, 1, 0));
+    QCOMPARE(totals(*db), QStringLiteral("%1,15000000|1 101 0 15000000;1 201 %1 0;").arg(Largest));
+}
+
+void DataStoreTest::failedUpgradeLeavesTheFileAsItWas()
+{
+    // An object of the file stands in the way of the last step of the upgrade: the steps before
+    // it are undone with it.
+    TestEnvironment env;
+    const QString path = makeVersionOneFile(
+        env, QStringLiteral(
+                 "CREATE TRIGGER trgAccountTotalsExactUpdate AFTER UPDATE ON tblUsers BEGIN SELECT 1; END;"));
+    const QByteArray before = fileBytes(path);
+    try {
+        Database::open(path);
+        QFAIL("the file was opened");
+    } catch (const DatabaseError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("could not be brought up to format 2")),
+                 qPrintable(e.message()));
+        QVERIFY2(e.message().contains(path), qPrintable(e.message()));
+    }
+    QCOMPARE(fileBytes(path), before);
 }
 
 void DataStoreTest::boundTextIsStoredAsTyped()

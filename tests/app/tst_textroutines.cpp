@@ -24,6 +24,9 @@ private slots:
     void typedDates_data();
     void typedDates();
     void storedDatesShowInTheLocaleShortForm();
+    void numericDatesFollowTheLocale_data();
+    void numericDatesFollowTheLocale();
+    void listedDatesReadBackAsTheSameDate();
     void prefixAndSuffix_data();
     void prefixAndSuffix();
 };
@@ -156,7 +159,9 @@ void TextRoutinesTest::typedDates()
 {
     QFETCH(QString, typed);
     QFETCH(QDate, date);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); // day first
     const auto parsed = DateText::parseTyped(typed);
+    QLocale::setDefault(QLocale::c());
     QCOMPARE(parsed.has_value(), date.isValid());
     if (parsed)
         QCOMPARE(*parsed, date);
@@ -169,6 +174,81 @@ void TextRoutinesTest::storedDatesShowInTheLocaleShortForm()
     QCOMPARE(DateText::storedToShortText(QStringLiteral("odd")), QStringLiteral("odd"));
     QLocale::setDefault(QLocale::c());
     QCOMPARE(DateText::toStored(QDate(2013, 8, 20)), QStringLiteral("2013-08-20"));
+}
+
+void TextRoutinesTest::numericDatesFollowTheLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("date");
+    const QDate aug20(2013, 8, 20), jan5(2014, 1, 5);
+    QTest::newRow("US, as listed") << "en_US"
+                                   << "8/20/13" << aug20;
+    QTest::newRow("US, month first") << "en_US"
+                                     << "1/5/2014" << jan5;
+    QTest::newRow("US, padded") << "en_US"
+                                << "08-20-2013" << aug20;
+    QTest::newRow("US, day first is no date") << "en_US"
+                                              << "20/08/2013" << QDate();
+    QTest::newRow("US, entry form") << "en_US"
+                                    << "20-Aug-2013" << aug20;
+    QTest::newRow("US, ISO") << "en_US"
+                             << "2013-08-20" << aug20;
+    QTest::newRow("US, three-digit year") << "en_US"
+                                          << "8/20/213" << QDate();
+    QTest::newRow("GB, as listed") << "en_GB"
+                                   << "20/08/2013" << aug20;
+    QTest::newRow("GB, day first") << "en_GB"
+                                   << "5/1/2014" << jan5;
+    QTest::newRow("GB, two-digit year") << "en_GB"
+                                        << "20.8.13" << aug20;
+    QTest::newRow("GB, month first is no date") << "en_GB"
+                                                << "8/20/13" << QDate();
+    QTest::newRow("DE, as listed") << "de_DE"
+                                   << "20.08.13" << aug20;
+    QTest::newRow("DE, day first") << "de_DE"
+                                   << "5.1.2014" << jan5;
+    QTest::newRow("DE, entry form") << "de_DE"
+                                    << "20-Aug-2013" << aug20;
+    QTest::newRow("DE, three-digit day") << "de_DE"
+                                         << "020.08.13" << QDate();
+    QTest::newRow("JP, year first") << "ja_JP"
+                                    << "2013/08/20" << aug20;
+    QTest::newRow("HU, dots and blanks") << "hu_HU"
+                                         << "2013. 08. 20." << aug20;
+    QTest::newRow("BG, with its suffix") << "bg_BG"
+                                         << "20.08.13 г." << aug20;
+    QTest::newRow("EG, its own digits") << "ar_EG" << QStringLiteral("٢٠\u200F/٨\u200F/٢٠١٣") << aug20;
+}
+
+void TextRoutinesTest::numericDatesFollowTheLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(QDate, date);
+    QLocale::setDefault(QLocale(locale));
+    const auto parsed = DateText::parseTyped(typed);
+    QLocale::setDefault(QLocale::c());
+    QCOMPARE(parsed.value_or(QDate()), date);
+}
+
+void TextRoutinesTest::listedDatesReadBackAsTheSameDate()
+{
+    // A date typed back exactly as a list shows it is the same date, in any locale.
+    for (const char *name : {"en_US", "en_GB", "de_DE", "fr_FR", "nl_NL", "ja_JP", "ko_KR", "hu_HU", "bg_BG",
+                             "ar_EG", "fa_IR", "sv_SE"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        for (const QDate &date :
+             {QDate(2013, 8, 20), QDate(2014, 1, 5), QDate(1995, 12, 31), QDate(2024, 2, 29)}) {
+            const QString shown = DateText::storedToShortText(DateText::toStored(date));
+            const auto parsed = DateText::parseTyped(shown);
+            QVERIFY2(parsed && *parsed == date, qPrintable(QStringLiteral("%1: %2 read as %3")
+                                                               .arg(QString::fromLatin1(name), shown,
+                                                                    parsed ? parsed->toString(Qt::ISODate)
+                                                                           : QStringLiteral("no date"))));
+        }
+    }
+    QLocale::setDefault(QLocale::c());
 }
 
 void TextRoutinesTest::prefixAndSuffix_data()

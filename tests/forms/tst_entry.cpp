@@ -19,8 +19,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTreeView>
+#include <limits>
 
 using Icon = Platform::Icon;
 
@@ -125,12 +127,17 @@ private slots:
     void layoutFontsAndTabOrder();
     void balanceThatCannotBeRead();
     void amountTakesDigitsOnly();
+    void amountTakesOneDecimalPoint_data();
+    void amountTakesOneDecimalPoint();
+    void pastedAmountKeepsWhatTheRuleAllows_data();
+    void pastedAmountKeepsWhatTheRuleAllows();
     void amountIsReformattedOnLeaving_data();
     void amountIsReformattedOnLeaving();
     void dateIsReformattedOnLeaving_data();
     void dateIsReformattedOnLeaving();
     void particularsAreTypedInCapitals();
     void enteredBoxIsSelectedAndHighlighted();
+    void clickIntoABoxSelectsItsWholeText();
     void enterMovesTheFocusAndNeverPosts();
     void focusMovedWhileAnotherWindowIsActive();
 
@@ -142,6 +149,7 @@ private slots:
     void particularsAreStoredAsTyped();
     void amountsAreExact();
     void failedPostingKeepsWhatWasTyped();
+    void postingPastTheLargestTotalIsRefused();
 
     void showAndHideTheEntries();
     void accountWithoutEntriesHasNoList();
@@ -295,7 +303,7 @@ void EntryTest::balanceThatCannotBeRead()
 void EntryTest::amountTakesDigitsOnly()
 {
     EntryWindow w(101);
-    w.retype(w.amount, QStringLiteral("12a.5"));
+    w.retype(w.amount, QStringLiteral("12a5"));
     QCOMPARE(w.amount->text(), QStringLiteral("125"));
     // Space, sign, comma, letters beyond ASCII and other digits are discarded as well;
     // Backspace works.
@@ -307,11 +315,151 @@ void EntryTest::amountTakesDigitsOnly()
     QTest::keyClick(w.amount, Qt::Key_Return);
     QCOMPARE(w.amount->text(), QStringLiteral("12.00"));
     QCOMPARE(QApplication::focusWidget(), w.description);
-    // Pasting is not typing: it can bring a decimal point.
-    w.paste(w.amount, QStringLiteral("1,234.5"));
-    QCOMPARE(w.amount->text(), QStringLiteral("1,234.5"));
+}
+
+void EntryTest::amountTakesOneDecimalPoint_data()
+{
+    QTest::addColumn<QString>("before"); // "|" is the caret, [ ] the selection
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("shown"); // on leaving the box
+    QTest::newRow("keys 1, 2, a, full stop, 5") << "|"
+                                                << "12a.5"
+                                                << "12.5|"
+                                                << "12.50";
+    QTest::newRow("two decimals") << "|"
+                                  << "12.50"
+                                  << "12.50|"
+                                  << "12.50";
+    QTest::newRow("no third decimal") << "|"
+                                      << "12.505"
+                                      << "12.50|"
+                                      << "12.50";
+    QTest::newRow("no second point") << "|"
+                                     << "1.2.3"
+                                     << "1.23|"
+                                     << "1.23";
+    QTest::newRow("point first") << "|"
+                                 << ".5"
+                                 << ".5|"
+                                 << "0.50";
+    QTest::newRow("digits before the decimals") << "|12.50"
+                                                << "3"
+                                                << "3|12.50"
+                                                << "312.50";
+    QTest::newRow("no point before the decimals") << "1|2.50"
+                                                  << "."
+                                                  << "1|2.50"
+                                                  << "12.50";
+    QTest::newRow("point moves the decimals too far") << "1|234"
+                                                      << "."
+                                                      << "1|234"
+                                                      << "1,234.00";
+    QTest::newRow("point replaces the selected point") << "12[.]50"
+                                                       << "."
+                                                       << "12.|50"
+                                                       << "12.50";
+    QTest::newRow("digit replaces a selected decimal") << "1.2[5]"
+                                                       << "7"
+                                                       << "1.27|"
+                                                       << "1.27";
+    QTest::newRow("into the grouped amount") << "1,500.00|"
+                                             << "1"
+                                             << "1,500.00|"
+                                             << "1,500.00";
+    QTest::newRow("before the grouped amount") << "|1,500.00"
+                                               << "2"
+                                               << "2|1,500.00"
+                                               << "21,500.00";
+}
+
+// The box's text and its caret or selection as the rows of the table write them.
+static QString boxState(const QLineEdit *box)
+{
+    QString text = box->text();
+    if (box->hasSelectedText()) {
+        text.insert(box->selectionEnd(), u']');
+        text.insert(box->selectionStart(), u'[');
+    } else {
+        text.insert(box->cursorPosition(), u'|');
+    }
+    return text;
+}
+
+void EntryTest::amountTakesOneDecimalPoint()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, typed);
+    QFETCH(QString, after);
+    QFETCH(QString, shown);
+    EntryWindow w(101);
+    QTest::mouseClick(w.amount, Qt::LeftButton);
+    QString text = before;
+    text.remove(u'|').remove(u'[').remove(u']');
+    w.amount->setText(text);
+    if (before.contains(u'['))
+        w.amount->setSelection(int(before.indexOf(u'[')),
+                               int(before.indexOf(u']') - before.indexOf(u'[') - 1));
+    else
+        w.amount->setCursorPosition(int(before.indexOf(u'|')));
+    typeText(w.amount, typed);
+    QCOMPARE(boxState(w.amount), after);
     QTest::keyClick(w.amount, Qt::Key_Tab);
-    QCOMPARE(w.amount->text(), QStringLiteral("1,234.50"));
+    QCOMPARE(w.amount->text(), shown);
+}
+
+void EntryTest::pastedAmountKeepsWhatTheRuleAllows_data()
+{
+    QTest::addColumn<QString>("before"); // "|" is the caret, [ ] the selection
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("grouped amount") << "[500.00]"
+                                    << "1,234.56"
+                                    << "1,234.56|";
+    QTest::newRow("second point ends it") << "[500.00]"
+                                          << "12.5.6"
+                                          << "12.5|";
+    QTest::newRow("third decimal ends it") << "[500.00]"
+                                           << "12.345"
+                                           << "12.34|";
+    QTest::newRow("blanks and a line end") << "[500.00]"
+                                           << " 42\n"
+                                           << "42|";
+    QTest::newRow("nothing allowed keeps the box") << "[500.00]"
+                                                   << "abc"
+                                                   << "[500.00]";
+    QTest::newRow("sign keeps the box") << "[500.00]"
+                                        << "-5"
+                                        << "[500.00]";
+    QTest::newRow("at the caret") << "12|"
+                                  << "3.456"
+                                  << "123.45|";
+    QTest::newRow("no second point at the caret") << "1.5|"
+                                                  << ".25"
+                                                  << "1.5|";
+    QTest::newRow("decimals after the point") << "1.|"
+                                              << "257"
+                                              << "1.25|";
+}
+
+void EntryTest::pastedAmountKeepsWhatTheRuleAllows()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, pasted);
+    QFETCH(QString, after);
+    EntryWindow w(101);
+    QTest::mouseClick(w.amount, Qt::LeftButton);
+    QString text = before;
+    text.remove(u'|').remove(u'[').remove(u']');
+    w.amount->setText(text);
+    if (before.contains(u'['))
+        w.amount->setSelection(int(before.indexOf(u'[')),
+                               int(before.indexOf(u']') - before.indexOf(u'[') - 1));
+    else
+        w.amount->setCursorPosition(int(before.indexOf(u'|')));
+    QApplication::clipboard()->setText(pasted);
+    QTest::keyClick(w.amount, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(boxState(w.amount), after);
 }
 
 void EntryTest::amountIsReformattedOnLeaving_data()
@@ -330,8 +478,6 @@ void EntryTest::amountIsReformattedOnLeaving_data()
                                                 << "1,234,567.89";
     QTest::newRow("trailing text") << "12abc"
                                    << "12.00";
-    QTest::newRow("no number") << "abc"
-                               << "0.00";
     QTest::newRow("too large to hold stays as typed") << "99999999999999999999"
                                                       << "99999999999999999999";
 }
@@ -355,27 +501,45 @@ void EntryTest::amountIsReformattedOnLeaving()
 
 void EntryTest::dateIsReformattedOnLeaving_data()
 {
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("day month year") << "20 aug 2013"
+    QTest::newRow("day month year") << "en_GB"
+                                    << "20 aug 2013"
                                     << "20-Aug-2013";
-    QTest::newRow("already in form") << "20-Aug-2013"
+    QTest::newRow("already in form") << "en_US"
+                                     << "20-Aug-2013"
                                      << "20-Aug-2013";
-    QTest::newRow("numeric") << "5/1/2014"
-                             << "05-Jan-2014";
-    QTest::newRow("not a date") << "abc"
+    QTest::newRow("numeric, British") << "en_GB"
+                                      << "5/1/2014"
+                                      << "05-Jan-2014";
+    QTest::newRow("numeric, American") << "en_US"
+                                       << "5/1/2014"
+                                       << "01-May-2014";
+    QTest::newRow("as a German list shows it") << "de_DE"
+                                               << "20.08.13"
+                                               << "20-Aug-2013";
+    QTest::newRow("not a date") << "en_GB"
+                                << "abc"
                                 << "abc";
-    QTest::newRow("no such day") << "31 feb 2013"
+    QTest::newRow("no such day") << "en_GB"
+                                 << "31 feb 2013"
                                  << "31 feb 2013";
+    QTest::newRow("no such month in the US") << "en_US"
+                                             << "20/08/2013"
+                                             << "20/08/2013";
 }
 
 void EntryTest::dateIsReformattedOnLeaving()
 {
+    QFETCH(QString, locale);
     QFETCH(QString, typed);
     QFETCH(QString, shown);
+    QLocale::setDefault(QLocale(locale));
     EntryWindow w(101);
     w.retype(w.date, typed);
     QTest::keyClick(w.date, Qt::Key_Tab);
+    QLocale::setDefault(QLocale::system());
     QCOMPARE(w.date->text(), shown);
 }
 
@@ -419,6 +583,29 @@ void EntryTest::enteredBoxIsSelectedAndHighlighted()
     QCOMPARE(w.amount->palette().color(QPalette::Base), normal);
     QCOMPARE(w.date->palette().color(QPalette::Base), normal);
     saveScreenshot(w.form, QStringLiteral("entry-form-focus"));
+}
+
+void EntryTest::clickIntoABoxSelectsItsWholeText()
+{
+    EntryWindow w(101);
+    // Clicking into the amount that shows 500.00 and typing 1500 records 1500, not 500.001500.
+    QTest::mouseClick(w.amount, Qt::LeftButton);
+    QCOMPARE(w.amount->selectedText(), QStringLiteral("500.00"));
+    typeText(w.amount, QStringLiteral("1500"));
+    QTest::mouseClick(w.date, Qt::LeftButton);
+    QCOMPARE(w.date->selectedText(), today());
+    QTest::mouseClick(w.description, Qt::LeftButton);
+    typeText(w.description, QStringLiteral("rent paid"));
+    // A further click into the box that has the focus places the caret as usual.
+    QTest::mouseClick(w.description, Qt::LeftButton, {}, QPoint(3, w.description->height() / 2));
+    QVERIFY(!w.description->hasSelectedText());
+    QCOMPARE(w.description->cursorPosition(), 0);
+    typeText(w.description, QStringLiteral("my "));
+    QTest::mouseClick(w.add, Qt::LeftButton);
+    QCOMPARE(platform->messages.size(), 1);
+    QCOMPARE(platform->messages[0].text, SuccessText);
+    QCOMPARE(ledger(), QStringList{QStringLiteral("%1|1|101|MY RENT PAID|0|15000000")
+                                       .arg(DateText::toStored(QDate::currentDate()))});
 }
 
 void EntryTest::enterMovesTheFocusAndNeverPosts()
@@ -535,9 +722,9 @@ void EntryTest::checksRunInOrder()
     QFETCH(QString, focus);
     EntryWindow w(101);
     w.date->setText(date);
-    w.paste(w.amount, amount);
-    if (amount.isEmpty())
-        QTest::keyClick(w.amount, Qt::Key_Backspace);
+    // The checks read whatever the box holds, also text that neither keys nor pasting could
+    // bring into it.
+    w.amount->setText(amount);
     w.description->setText(particulars);
     QTest::mouseClick(w.add, Qt::LeftButton);
 
@@ -669,6 +856,33 @@ void EntryTest::failedPostingKeepsWhatWasTyped()
                                        .arg(DateText::toStored(QDate::currentDate()))});
 }
 
+void EntryTest::postingPastTheLargestTotalIsRefused()
+{
+    // The book's earlier entries, in one: its total is 1.00 short of the largest that 64 bits hold.
+    constexpr qint64 Largest = std::numeric_limits<qint64>::max();
+    addEntry(QStringLiteral("2013-08-20"), 1, 101, QStringLiteral("WINDFALL"), 0, Largest - 10000);
+    EntryWindow w(101);
+    w.retype(w.amount, QStringLiteral("1"));
+    w.retype(w.description, QStringLiteral("last"));
+    QTest::mouseClick(w.add, Qt::LeftButton);
+    QCOMPARE(platform->messageTexts(), QStringList{SuccessText});
+    QCOMPARE(Module1::TotalCredit.units(), Largest);
+
+    w.retype(w.amount, QStringLiteral("0.01"));
+    w.retype(w.description, QStringLiteral("one cent more"));
+    QTest::mouseClick(w.add, Qt::LeftButton);
+    QCOMPARE(platform->messages.size(), 2);
+    const auto &m = platform->messages[1];
+    QCOMPARE(m.icon, Icon::None);
+    QCOMPARE(m.title, QStringLiteral("Error! Feeding Entry"));
+    QCOMPARE(m.text, QStringLiteral("Could not save entry due to the following error.\r\n"
+                                    "The total of this book would become too large to record."));
+    QCOMPARE(ledger().size(), 2);
+    Module1::GetTotals();
+    QCOMPARE(Module1::TotalCredit.units(), Largest);
+    QCOMPARE(w.amount->text(), QStringLiteral("0.01"));
+}
+
 void EntryTest::showAndHideTheEntries()
 {
     addEntry(QStringLiteral("2013-08-20"), 1, 203, QStringLiteral("SCHOOL FEE"), 150000000, 0);
@@ -677,11 +891,21 @@ void EntryTest::showAndHideTheEntries()
     addEntry(QStringLiteral("2013-08-22"), 1, 201, QStringLiteral("ANOTHER ACCOUNT"), 10000, 0);
     addEntry(QStringLiteral("2014-01-05"), 1, 203, QStringLiteral("BOOKS"), 12345000, 0);
     EntryWindow w(203);
+    const QRect screenArea = w.form->screen()->availableGeometry();
+    w.form->move(w.form->x(), screenArea.bottom() - w.form->frameGeometry().height() - 10);
 
     QTest::mouseClick(w.show, Qt::LeftButton);
     QVERIFY(platform->messages.isEmpty());
     QCOMPARE(w.show->text(), QStringLiteral("&Hide All Entries"));
     QCOMPARE(w.form->size(), QSize(707, 592));
+    // The window sat low on the screen; grown in place it would reach past the bottom, so it
+    // moves up as far as it needs to.
+    const QRect area = screenArea;
+    QVERIFY2(area.contains(w.form->frameGeometry()), qPrintable(QStringLiteral("top %1, bottom %2 of %3")
+                                                                    .arg(w.form->frameGeometry().top())
+                                                                    .arg(w.form->frameGeometry().bottom())
+                                                                    .arg(area.bottom())));
+    QCOMPARE(w.form->frameGeometry().bottom(), area.bottom());
     QVERIFY(w.list->isVisible() && w.listHeading->isVisible());
     QVERIFY(w.form->rect().contains(w.list->geometry()));
     const QStringList headers{"Dated", "Acc ID", "Particulars", "Debit", "Credit"};
