@@ -33,6 +33,18 @@ void SaveSetting(const QString &section, const QString &key, const QString &valu
     settings.sync();
 }
 
+QString GetGeneralSetting(const QString &key)
+{
+    return store().value(key).toString();
+}
+
+void SaveGeneralSetting(const QString &key, const QString &value)
+{
+    QSettings settings = store();
+    settings.setValue(key, value);
+    settings.sync();
+}
+
 void sync()
 {
     store().sync();

@@ -20,8 +20,8 @@ public:
     ~frmMain() override;
 
     // Shows the window. Its load step runs on the first showing (and again when another user
-    // signs in after Logout, so that nobody sees someone else's accounts); a failure in it
-    // reaches the caller.
+    // signs in after Logout, or after another book was opened, so that nobody sees someone
+    // else's accounts); a failure in it reaches the caller.
     void showMainWindow();
     bool isLoaded() const { return m_loadedForUser != 0; }
 
@@ -37,7 +37,8 @@ public:
     // previews show them too).
     static void addFixedTabsAndCategories(Ribbon &ribbon);
     static void addFixedButtons(Ribbon &ribbon);
-    // The 32 button pictures, numbered from 1.
+    // The button pictures, numbered from 1: the 32 of the fixed and account buttons, then
+    // the one of "Open Another Book".
     static void loadButtonPictures(ImageList &images);
 
     void Ribbon1_ButtonClick(const QString &Key, const QString &Caption);
@@ -60,4 +61,5 @@ private:
     MainBackground *m_background = nullptr;
     int m_theme = 0;
     int m_loadedForUser = 0;
+    QString m_loadedBook;
 };
