@@ -170,10 +170,11 @@ void MainWindowTest::loadStepFillsTheRibbon()
     QVERIFY(platform->messages.isEmpty());
     QCOMPARE(mainWindow().windowTitle(), QStringLiteral("Quillory Tillwise"));
     QCOMPARE(ribbon().TabCount(), 4);
-    QCOMPARE(ribbon().CatCount(), 6 + 6); // fixed and the demo chart's
-    QCOMPARE(ribbon().ButtonCount(), 12 + 18);
+    QCOMPARE(ribbon().CatCount(), 6 + 6);      // fixed and the demo chart's
+    QCOMPARE(ribbon().ButtonCount(), 13 + 18); // the classic twelve, Open Another Book, accounts
     QCOMPARE(ribbon().CurrentTab(), QStringLiteral("1"));
-    QCOMPARE(ribbon().shownButtonKeys(), (QStringList{"11", "12", "19", "13", "14", "15", "16", "17", "18"}));
+    QCOMPARE(ribbon().shownButtonKeys(),
+             (QStringList{"11", "12", "19", "10", "13", "14", "15", "16", "17", "18"}));
     QCOMPARE(ribbon().width(), mainWindow().width());
     clickTab(QStringLiteral("2"));
     QCOMPARE(ribbon().shownButtonKeys(),
@@ -220,7 +221,7 @@ void MainWindowTest::missingCategoriesAndAccountsAreReported()
              QStringLiteral("Could not get accounts or didn't found any income/expense account.\r\n"
                             "please leave question about your problem at https://quillory.example/forums."));
     QCOMPARE(ribbon().CatCount(), 6);
-    QCOMPARE(ribbon().ButtonCount(), 12);
+    QCOMPARE(ribbon().ButtonCount(), 13);
     QCOMPARE(platform->endCount, 0);
 }
 
@@ -231,13 +232,13 @@ void MainWindowTest::incomeAccountsOnlyGiveNoAccountButton()
     openMainWindow(file);
     QCOMPARE(platform->messages.size(), 1);
     QCOMPARE(platform->messages[0].title, QStringLiteral("Error getting accounts list"));
-    QCOMPARE(ribbon().ButtonCount(), 12);
+    QCOMPARE(ribbon().ButtonCount(), 13);
     QCOMPARE(ribbon().CatCount(), 6 + 3);
 }
 
 void MainWindowTest::aFullRibbonSaysWhatItLeavesOut()
 {
-    // The ribbon holds 91 buttons: 12 fixed ones and 79 accounts. The program still starts.
+    // The ribbon holds 91 buttons: 13 fixed ones and 78 accounts. The program still starts.
     const QString file = env->createDatabase();
     {
         auto db = Database::open(file);
@@ -256,7 +257,7 @@ void MainWindowTest::aFullRibbonSaysWhatItLeavesOut()
     QCOMPARE(platform->messages.size(), 1);
     QCOMPARE(platform->messages[0].title, QStringLiteral("Error getting accounts list"));
     QCOMPARE(platform->messages[0].text,
-             QStringLiteral("The ribbon holds 91 buttons at most: 21 accounts are not shown."));
+             QStringLiteral("The ribbon holds 91 buttons at most: 22 accounts are not shown."));
 }
 
 void MainWindowTest::savedThemeIsApplied_data()
@@ -513,7 +514,7 @@ void MainWindowTest::anotherUserGetsTheirOwnRibbon()
     QVERIFY(openWindows<frmEntry>().isEmpty());
     QVERIFY(openWindows<frmChangePassword>().isEmpty());
     QVERIFY(openWindows<frmflow>().isEmpty());
-    QCOMPARE(ribbon().ButtonCount(), 12 + 2);
+    QCOMPARE(ribbon().ButtonCount(), 13 + 2);
     clickTab(QStringLiteral("2"));
     QCOMPARE(ribbon().shownButtonKeys(), QStringList{QStringLiteral("150")});
 }
