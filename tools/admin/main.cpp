@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
 #include <iostream>
@@ -112,6 +113,10 @@ int create(const QStringList &args)
     }
     if (book.entries > 0 && !book.exampleAccounts)
         throw UsageError{QStringLiteral("--entries adds entries to the demo accounts: give --demo too.")};
+    // Refused before a password is asked for; the rest is checked where the book is made.
+    if (QFileInfo(book.path).isDir())
+        throw AdminError(
+            QStringLiteral("\"%1\" is a folder. Choose a file name for the cash book.").arg(book.path));
     if (QFile::exists(book.path))
         throw AdminError(
             QStringLiteral("The file \"%1\" already exists; nothing was changed.").arg(book.path));
