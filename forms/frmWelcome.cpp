@@ -43,6 +43,9 @@ frmWelcome::frmWelcome(QWidget *parent) : QDialog(parent), ui(std::make_unique<U
     for (QLabel *title : {ui->lblTitle, ui->lblCreateTitle})
         FormStyle::setFont(title, QStringLiteral("Verdana"), 14, true);
     FormStyle::setFont(ui->lblIntro, QStringLiteral("Verdana"), 9);
+    FormStyle::setFont(ui->lblWhere, QStringLiteral("Verdana"), 8);
+    FormStyle::setTextColor(ui->lblWhere, QColor(70, 80, 96));
+    ui->lblWhere->setContentsMargins(0, 8, 0, 0);
     for (QPushButton *choice : {ui->cmdCreate, ui->cmdOpen})
         FormStyle::setFont(choice, QStringLiteral("Verdana"), 10, true);
     FormStyle::setButtonColor(ui->cmdCreate, FormStyle::AddButton);

@@ -129,6 +129,8 @@ void BookSetupTest::lastBookIsWrittenAtOnce()
 {
     // The program may end right after opening a book: the store on disk has it already, as
     // an absolute path, in the general group that belongs to no signed-in user.
+    const QString previousFolder = QDir::currentPath();
+    const auto back = qScopeGuard([&] { QDir::setCurrent(previousFolder); });
     QDir::setCurrent(env->path(QString()));
     BookLocation::rememberBook(QStringLiteral("books/Main.mdb"));
     QSettings onDisk(Settings::fileName(), QSettings::IniFormat);
