@@ -35,7 +35,10 @@ void SaveSetting(const QString &section, const QString &key, const QString &valu
 
 QString GetGeneralSetting(const QString &key)
 {
-    return store().value(key).toString();
+    const QVariant value = store().value(key);
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(u',');
+    return value.toString();
 }
 
 void SaveGeneralSetting(const QString &key, const QString &value)

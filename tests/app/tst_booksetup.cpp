@@ -108,7 +108,7 @@ void BookSetupTest::bookIsFoundInOrder()
 
     QVERIFY2(!QFileInfo::exists(BookLocation::portableBook()), "a Main.mdb lies beside the test");
     QCOMPARE(BookLocation::defaultBook(), env->path(QStringLiteral("data/tillwise/Main.mdb")));
-    const QString lastBook = env->path(QStringLiteral("elsewhere/Accounts 2026.mdb"));
+    const QString lastBook = env->path(QStringLiteral("elsewhere/Accounts, 2026.mdb"));
     if (portable)
         writeFile(BookLocation::portableBook());
     if (!last.isEmpty())
