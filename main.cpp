@@ -1,37 +1,78 @@
 #include "forms/Main.h"
-#include "app/Module1.h"
 #include "forms/DesktopPlatform.h"
 #include "forms/FormStyle.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <memory>
+
+namespace {
+
+// The command line: --help, --version and --database PATH.
+struct Options
+{
+    QCommandLineParser parser;
+    QCommandLineOption database{QStringLiteral("database"),
+                                QStringLiteral("Open this cash book file; it must exist."),
+                                QStringLiteral("PATH")};
+    Options()
+    {
+        parser.setApplicationDescription(QStringLiteral(
+            "Quillory Tillwise, a desktop cash book.\n\n"
+            "Without --database the cash book is, in this order: Main.mdb beside the program\n"
+            "when that file exists (a portable copy); the book you opened last; the default\n"
+            "book $XDG_DATA_HOME/tillwise/Main.mdb (normally ~/.local/share/tillwise/Main.mdb).\n"
+            "When there is none, a Welcome window makes a new book or opens another one."));
+        parser.addHelpOption();
+        parser.addVersionOption();
+        parser.addOption(database);
+    }
+};
+
+// --help and --version only print, so they must work where there is no display.
+bool onlyPrints(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "-h" || arg == "--help" || arg == "-?" || arg == "--help-all" || arg == "-v" ||
+            arg == "--version")
+            return true;
+    }
+    return false;
+}
+
+void nameTheApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Quillory Tillwise"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    if (onlyPrints(argc, argv)) {
+        QCoreApplication application(argc, argv);
+        nameTheApplication();
+        Options options;
+        options.parser.process(application); // prints and ends the process
+        return 0;
+    }
+
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillory Tillwise"));
-    QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
+    nameTheApplication();
     // The program ends itself (Exit, closing the main window or the log-in); a hidden main
     // window during Logout must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.quillory.Tillwise"));
 
-    QCommandLineParser options;
-    options.setApplicationDescription(QStringLiteral("Quillory Tillwise, a desktop cash book."));
-    options.addHelpOption();
-    options.addVersionOption();
-    const QCommandLineOption database(
-        QStringLiteral("database"),
-        QStringLiteral("The cash book file to open (default: Main.mdb beside the program)."),
-        QStringLiteral("PATH"));
-    options.addOption(database);
-    options.process(application);
-    if (options.isSet(database))
-        Module1::SetDatabasePath(options.value(database));
+    Options options;
+    options.parser.process(application);
 
     DesktopPlatform platform;
     Platform::install(&platform);
     FormStyle::applyApplicationStyle();
 
-    Main();
+    StartProgram(options.parser.value(options.database));
     return QApplication::exec();
 }

@@ -7,6 +7,9 @@
 #include "app/Schema.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTextStream>
 #include <array>
@@ -228,10 +231,68 @@ void checkUserExists(Database &db, int userId)
 AdminError::AdminError(const QString &message) : std::runtime_error(message.toStdString())
 {}
 
+void createCashBook(const NewBook &book)
+{
+    if (book.path.trimmed().isEmpty())
+        throw AdminError(QStringLiteral("Choose a file for the new cash book."));
+    const QFileInfo file(book.path);
+    if (file.isDir())
+        throw AdminError(
+            QStringLiteral("\"%1\" is a folder. Choose a file name for the cash book.").arg(book.path));
+    if (file.exists() || file.isSymLink())
+        throw AdminError(
+            QStringLiteral("The file \"%1\" already exists; nothing was changed.").arg(book.path));
+    if (book.userName.trimmed().isEmpty())
+        throw AdminError(QStringLiteral("The user needs a name that is not empty or only spaces."));
+    if (book.password.trimmed().isEmpty())
+        throw AdminError(QStringLiteral("The password cannot be empty or only spaces."));
+
+    const QString folder = file.absolutePath();
+    if (!QDir().mkpath(folder))
+        throw AdminError(
+            QStringLiteral("The folder \"%1\" cannot be made. Choose another place for the cash book.")
+                .arg(folder));
+    if (!QFileInfo(folder).isDir() || !QFileInfo(folder).isWritable())
+        throw AdminError(QStringLiteral("The folder \"%1\" cannot be written to. Choose another place for "
+                                        "the cash book.")
+                             .arg(folder));
+
+    try {
+        auto db = Database::create(book.path);
+        addUser(*db, 1, book.userName, book.password);
+        if (book.exampleAccounts) {
+            addDemoChart(*db);
+            if (book.entries > 0)
+                addGeneratedEntries(*db, book.entries, book.progress);
+        }
+        // Everything is in the main file before the book counts as made.
+        db->executeScript(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE);"));
+    } catch (const std::exception &e) {
+        // A half-made file is worse than none.
+        for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(book.path + QLatin1String(suffix));
+        throw AdminError(QStringLiteral("The cash book \"%1\" could not be made, and nothing was left "
+                                        "behind. %2")
+                             .arg(book.path, QString::fromUtf8(e.what())));
+    }
+}
+
 void createDatabase(const QString &path)
 {
-    auto db = Database::create(path);
-    addUser(*db, 1, DefaultUserName, DefaultPassword);
+    createCashBook(NewBook{path});
+}
+
+bool hasDefaultCredentials(Database &db)
+{
+    Statement statement = db.prepare(QStringLiteral("SELECT UserName, Password FROM tblUsers"));
+    while (statement.step()) {
+        if (statement.isNull(0) || statement.isNull(1))
+            continue;
+        if (statement.text(0).toUpper() == DefaultUserName.toUpper() &&
+            PasswordHash::matches(DefaultPassword, statement.text(1)))
+            return true;
+    }
+    return false;
 }
 
 void addUser(Database &db, int userId, const QString &name, const QString &password)

@@ -38,8 +38,29 @@ struct Account
     QString menuCaption; // the ribbon caption; "\r\n" starts its second line
 };
 
+// What a new cash book starts with.
+struct NewBook
+{
+    QString path;
+    // User 1. The name is stored as typed; neither may be empty or only spaces.
+    QString userName = DefaultUserName;
+    QString password = DefaultPassword;
+    // The demo chart of accounts, and that many generated entries in it.
+    bool exampleAccounts = false;
+    qint64 entries = 0;
+    std::function<void(qint64)> progress = {};
+};
+
+// Makes a new cash book file: the schema, user 1, and the example accounts when asked for.
+// All or nothing: a refusal (AdminError) or a failure on the way (a full disk, a folder that
+// cannot be written) leaves no file behind. Makes the book's folder when it is missing.
+void createCashBook(const NewBook &book);
 // A new database file with the schema and user 1, qorel/qorel.
 void createDatabase(const QString &path);
+
+// True while the book still has the default user with the default password, so that the
+// log-in window may name them.
+bool hasDefaultCredentials(Database &db);
 
 void addUser(Database &db, int userId, const QString &name, const QString &password);
 // Tab "1" to "4": Home, Income, Expense, Review. Category ids must differ from the ribbon's own

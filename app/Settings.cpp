@@ -33,6 +33,21 @@ void SaveSetting(const QString &section, const QString &key, const QString &valu
     settings.sync();
 }
 
+QString GetGeneralSetting(const QString &key)
+{
+    const QVariant value = store().value(key);
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(u',');
+    return value.toString();
+}
+
+void SaveGeneralSetting(const QString &key, const QString &value)
+{
+    QSettings settings = store();
+    settings.setValue(key, value);
+    settings.sync();
+}
+
 void sync()
 {
     store().sync();

@@ -1,19 +1,39 @@
 #include "forms/Main.h"
 
+#include "app/BookLocation.h"
 #include "app/Module1.h"
 #include "app/Platform.h"
 #include "app/Settings.h"
 #include "forms/frmLogIn.h"
 #include "forms/frmMain.h"
+#include "forms/frmWelcome.h"
+
+#include <QFileInfo>
+#include <utility>
+
+namespace {
+// The name to fill in at the next log-in (the first user of a book just made).
+QString nextLogInName;
+
+bool isPortableBook(const QString &path)
+{
+    return QFileInfo(path).absoluteFilePath() == QFileInfo(BookLocation::portableBook()).absoluteFilePath();
+}
+} // namespace
 
 void Main()
 {
     using namespace Module1;
     try {
         OpenConnection();
+        // A portable copy is found beside the program every time; any other book is the one
+        // to come back to.
+        if (!isPortableBook(DatabasePath()))
+            BookLocation::rememberBook(DatabasePath());
         GetTotals();
 
         frmLogIn logIn;
+        logIn.setUserName(std::exchange(nextLogInName, QString()));
         logIn.exec();
         if (ProgramEnding)
             return;
@@ -34,4 +54,29 @@ void Main()
                                      QString::fromUtf8(e.what()));
         EndProgram();
     }
+}
+
+void StartProgram(const QString &databaseOption)
+{
+    QString book = databaseOption;
+    if (book.isEmpty())
+        book = BookLocation::find();
+    if (book.isEmpty()) {
+        frmWelcome welcome;
+        if (welcome.exec() != QDialog::Accepted) {
+            Module1::EndProgram();
+            return;
+        }
+        book = welcome.bookPath();
+        nextLogInName = welcome.userName();
+    }
+    Module1::SetDatabasePath(book);
+    Main();
+}
+
+void SwitchBook(const QString &path)
+{
+    frmMain::instance().hide();
+    Module1::SetDatabasePath(path);
+    Main();
 }

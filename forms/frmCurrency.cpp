@@ -20,7 +20,7 @@ struct Currency
     const char *fix;
 };
 
-const Currency Currencies[] = {
+const Currency CurrencyList[] = {
     {"Pakistani Rupee", "Rs., PKR"},
     {"US Dollar", "$, USD"},
     {"Euro", "€, EUR"},
@@ -34,6 +34,14 @@ const Currency Currencies[] = {
 };
 
 } // namespace
+
+QList<std::pair<QString, QString>> frmCurrency::Currencies()
+{
+    QList<std::pair<QString, QString>> list;
+    for (const Currency &c : CurrencyList)
+        list.append({QString::fromUtf8(c.name), QString::fromUtf8(c.fix)});
+    return list;
+}
 
 frmCurrency::frmCurrency()
     : QWidget(&frmMain::instance(), Qt::Window), ui(std::make_unique<Ui::frmCurrency>())
@@ -71,7 +79,7 @@ void frmCurrency::showEvent(QShowEvent *event)
 
 void frmCurrency::Form_Load()
 {
-    for (const Currency &c : Currencies) {
+    for (const Currency &c : CurrencyList) {
         ui->cmbCurrency->addItem(QString::fromUtf8(c.name));
         ui->cmbfix->addItem(QString::fromUtf8(c.fix));
     }

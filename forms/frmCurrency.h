@@ -2,8 +2,11 @@
 
 #include "forms/OnePerRun.h"
 
+#include <QList>
+#include <QString>
 #include <QWidget>
 #include <memory>
+#include <utility>
 
 namespace Ui {
 class frmCurrency;
@@ -19,6 +22,9 @@ class frmCurrency : public QWidget, public OnePerRun<frmCurrency>
 
 public:
     ~frmCurrency() override;
+
+    // The currencies offered, as (name, "prefix, suffix"); the last, "Custom", has no texts.
+    static QList<std::pair<QString, QString>> Currencies();
 
     void cmdSet_Click();
     void cmdClose_Click();

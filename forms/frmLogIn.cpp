@@ -1,6 +1,7 @@
 #include "forms/frmLogIn.h"
 #include "ui_frmLogIn.h"
 
+#include "app/Administration.h"
 #include "app/Module1.h"
 #include "app/PasswordHash.h"
 #include "app/Platform.h"
@@ -39,6 +40,14 @@ frmLogIn::frmLogIn(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::f
             txtPassword_KeyUp(key->key());
     });
 
+    // The hint names the default user only while the book still has it, password unchanged.
+    bool defaultUser = false;
+    try {
+        defaultUser = Module1::DbConnection && Administration::hasDefaultCredentials(*Module1::DbConnection);
+    } catch (const std::exception &) {
+    }
+    ui->lblHint->setVisible(defaultUser);
+
     connect(ui->cmdLogIN, &QPushButton::clicked, this, &frmLogIn::cmdLogIN_Click);
     connect(ui->cmdClose, &QPushButton::clicked, this, &frmLogIn::cmdClose_Click);
     connect(ui->txtPassword, &QLineEdit::textChanged, this, &frmLogIn::txtPassword_Change);
@@ -46,6 +55,14 @@ frmLogIn::frmLogIn(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::f
 }
 
 frmLogIn::~frmLogIn() = default;
+
+void frmLogIn::setUserName(const QString &name)
+{
+    if (name.isEmpty())
+        return;
+    ui->txtUserName->setText(name);
+    ui->txtPassword->setFocus();
+}
 
 void frmLogIn::cmdLogIN_Click()
 {

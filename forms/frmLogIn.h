@@ -28,6 +28,9 @@ public:
     // moving the focus on.
     QString rejectedFlag() const { return m_rejectedFlag; }
 
+    // Fills in the user name (and puts the focus in the password box); empty changes nothing.
+    void setUserName(const QString &name);
+
     void cmdLogIN_Click();
     void cmdClose_Click();
 

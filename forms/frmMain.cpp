@@ -14,6 +14,7 @@
 #include "forms/frmEntry.h"
 #include "forms/frmReport.h"
 #include "forms/frmTheme.h"
+#include "forms/frmWelcome.h"
 #include "forms/frmflow.h"
 
 #include <QCloseEvent>
@@ -75,6 +76,8 @@ const FixedButton FixedButtons[] = {
     {"21", "41", "Total\r\nFlow", 30, "Reviews the flow of cash."},
     {"22", "41", "Income\r\nReport", 31, "Reviews the income report."},
     {"23", "41", "Expense\r\nReport", 32, "Reviews the expense report."},
+    // Beyond the classic twelve: switching to another cash book, beside the user's commands.
+    {"10", "11", "Open Another\r\nBook…", 33, "Signs out and opens another cash book"},
 };
 
 QString text(const Recordset &row, const char *field)
@@ -146,7 +149,7 @@ void frmMain::createRibbon()
 void frmMain::loadButtonPictures(ImageList &images)
 {
     images.clear();
-    for (int n = 1; n <= 32; ++n)
+    for (int n = 1; n <= 33; ++n)
         images.add(QPixmap(QStringLiteral(":/buttons/%1.png").arg(n, 2, 10, QLatin1Char('0'))));
 }
 
@@ -173,13 +176,14 @@ void frmMain::addFixedButtons(Ribbon &ribbon)
 
 void frmMain::showMainWindow()
 {
-    if (m_loadedForUser != Module1::CurrentUserID) {
+    if (m_loadedForUser != Module1::CurrentUserID || m_loadedBook != Module1::DatabasePath()) {
         if (m_loadedForUser) {
             closeWindowsOfPreviousUser();
             createRibbon();
         }
         Form_Load();
         m_loadedForUser = Module1::CurrentUserID;
+        m_loadedBook = Module1::DatabasePath();
     }
     show();
     raise();
@@ -324,6 +328,10 @@ void frmMain::Ribbon1_ButtonClick(const QString &Key, const QString &)
         showWindowOfTheRun(&frmIncome::instance());
     } else if (Key == QLatin1String("23")) {
         showWindowOfTheRun(&frmExpense::instance());
+    } else if (Key == QLatin1String("10")) {
+        const QString book = frmWelcome::chooseExistingBook(this);
+        if (!book.isEmpty())
+            SwitchBook(book);
     } else if (Key.compare(QLatin1String("100")) > 0) {
         openAccount(Key);
     }

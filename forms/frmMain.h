@@ -21,8 +21,8 @@ public:
     ~frmMain() override;
 
     // Shows the window. Its load step runs on the first showing (and again when another user
-    // signs in after Logout, so that nobody sees someone else's accounts); a failure in it
-    // reaches the caller.
+    // signs in after Logout, or after another book was opened, so that nobody sees someone
+    // else's accounts); a failure in it reaches the caller.
     void showMainWindow();
     bool isLoaded() const { return m_loadedForUser.has_value(); }
 
@@ -38,7 +38,8 @@ public:
     // previews show them too).
     static void addFixedTabsAndCategories(Ribbon &ribbon);
     static void addFixedButtons(Ribbon &ribbon);
-    // The 32 button pictures, numbered from 1.
+    // The button pictures, numbered from 1: the 32 of the fixed and account buttons, then
+    // the one of "Open Another Book".
     static void loadButtonPictures(ImageList &images);
 
     void Ribbon1_ButtonClick(const QString &Key, const QString &Caption);
@@ -64,4 +65,5 @@ private:
     // The user whose ribbon the window holds; none before the first load (any number, 0
     // included, can be a user's id).
     std::optional<int> m_loadedForUser;
+    QString m_loadedBook;
 };

@@ -9,6 +9,8 @@ TILLWISE_PACKAGES=(
   libbenchmark-dev
   xvfb xauth openbox x11-utils libxtst-dev
   fonts-liberation fonts-dejavu-core
+  librsvg2-bin
+  desktop-file-utils appstream dpkg-dev man-db
 )
 
 repo_root() { cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd; }

@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -52,6 +53,9 @@ private slots:
     void refusalsAreOneLineAndChangeNothing_data();
     void refusalsAreOneLineAndChangeNothing();
     void usageErrors();
+    void createsABookForANamedUser_data();
+    void createsABookForANamedUser();
+    void printsItsVersion();
 };
 
 void AdminToolTest::createsADemoDatabaseWithEntries()
@@ -153,6 +157,7 @@ void AdminToolTest::refusalsAreOneLineAndChangeNothing_data()
     QTest::newRow("user without a password") << QStringList{"add-user", "FILE", "2", "nobody"}
                                              << "No password was given on standard input." << QByteArray();
     QTest::newRow("create over a file") << QStringList{"create", "FILE"} << "already exists" << password;
+    QTest::newRow("create over a folder") << QStringList{"create", "FOLDER"} << "is a folder." << password;
     QTest::newRow("missing file") << QStringList{"list", "MISSING"} << "does not exist" << password;
 }
 
@@ -166,6 +171,7 @@ void AdminToolTest::refusalsAreOneLineAndChangeNothing()
     const QString missing = env.path(QStringLiteral("nothing-here.mdb"));
     args.replaceInStrings(QStringLiteral("FILE"), file);
     args.replaceInStrings(QStringLiteral("MISSING"), missing);
+    args.replaceInStrings(QStringLiteral("FOLDER"), env.path(QString()));
     const QByteArray before = digest(file);
     const Run run = admin(args, input);
     QCOMPARE(run.exitCode, 1);
@@ -196,6 +202,51 @@ void AdminToolTest::usageErrors()
     const Run help = admin({QStringLiteral("--help")});
     QCOMPARE(help.exitCode, 0);
     QVERIFY(help.out.contains(QStringLiteral("add-account")));
+}
+
+void AdminToolTest::createsABookForANamedUser_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a password") << QByteArray("open sesame\n") << 0 << "(user Anna Lee)";
+    QTest::newRow("a password of spaces")
+        << QByteArray("   \n") << 1 << "The password cannot be empty or only spaces.";
+}
+
+void AdminToolTest::createsABookForANamedUser()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+    TestEnvironment env;
+    const QString file = env.path(QStringLiteral("Main.mdb"));
+    const Run run =
+        admin({QStringLiteral("create"), file, QStringLiteral("--user"), QStringLiteral("Anna Lee")}, input);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2((run.out + run.err).contains(said), qPrintable(run.out + run.err));
+    if (exitCode != 0) {
+        QVERIFY(run.err.startsWith(QStringLiteral("tillwise-admin: ")));
+        QCOMPARE(run.err.count(u'\n'), 1);
+        QVERIFY(!QFile::exists(file));
+        return;
+    }
+    auto db = Database::open(file);
+    Statement users = db->prepare(QStringLiteral("SELECT UserID, UserName, Password FROM tblUsers"));
+    QVERIFY(users.step());
+    QCOMPARE(users.int64(0), 1);
+    QCOMPARE(users.text(1), QStringLiteral("Anna Lee"));
+    QVERIFY(PasswordHash::matches(QStringLiteral("open sesame"), users.text(2)));
+    QVERIFY(!users.step());
+}
+
+void AdminToolTest::printsItsVersion()
+{
+    const Run run = admin({QStringLiteral("--version")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(
+        QRegularExpression(QStringLiteral("^tillwise-admin \\d+\\.\\d+\\.\\d+\n$")).match(run.out).hasMatch(),
+        qPrintable(run.out));
 }
 
 QTEST_GUILESS_MAIN(AdminToolTest)

@@ -16,6 +16,7 @@
 #include "forms/frmMain.h"
 #include "forms/frmReport.h"
 #include "forms/frmTheme.h"
+#include "forms/frmWelcome.h"
 #include "forms/frmflow.h"
 
 #include <QApplication>
@@ -126,6 +127,16 @@ void signInWhenAsked(TourPlatform &platform)
 
 void tour(TourPlatform &platform)
 {
+    // What a new user sees first when there is no book yet.
+    {
+        frmWelcome welcome;
+        welcome.show();
+        QTest::qWaitForWindowExposed(&welcome);
+        save(&welcome, QStringLiteral("welcome"));
+        welcome.cmdCreate_Click();
+        welcome.findChild<QLineEdit *>(QStringLiteral("txtUserName"))->setText(QStringLiteral("Anna"));
+        save(&welcome, QStringLiteral("welcome-create"));
+    }
     signInWhenAsked(platform);
     Main();
     frmMain &main = frmMain::instance();

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QStringList>
 #include <cstdio>
@@ -24,12 +25,14 @@ constexpr int ExitUsage = 2;
 
 const char Usage[] =
     "usage:\n"
-    "  tillwise-admin create FILE [--demo] [--entries N]\n"
+    "  tillwise-admin create FILE [--user NAME] [--demo] [--entries N]\n"
+    "                                                      (without --user: user qorel, password qorel)\n"
     "  tillwise-admin add-user FILE ID NAME                (password from the terminal or standard input)\n"
     "  tillwise-admin add-category FILE ID TAB NAME        (TAB: 1 Home, 2 Income, 3 Expense, 4 Review)\n"
     "  tillwise-admin add-account FILE ID income|expense USER CATEGORY NAME [DESCRIPTION [CAPTION]]\n"
     "                                                      (\\n in CAPTION starts its second line)\n"
-    "  tillwise-admin list FILE\n";
+    "  tillwise-admin list FILE\n"
+    "  tillwise-admin --version\n";
 
 struct UsageError
 {
@@ -87,63 +90,57 @@ QString readPassword(const QString &userName)
     return QString::fromStdString(first);
 }
 
-void removeDatabaseFiles(const QString &path)
-{
-    for (const char *suffix : {"", "-wal", "-shm"})
-        QFile::remove(path + QLatin1String(suffix));
-}
-
 int create(const QStringList &args)
 {
     if (args.isEmpty())
         throw UsageError{QStringLiteral("create needs the FILE to make.")};
-    const QString path = args.at(0);
-    bool demo = false;
-    qint64 entries = 0;
+    Administration::NewBook book;
+    book.path = args.at(0);
+    bool askPassword = false;
     for (int i = 1; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--demo")) {
-            demo = true;
+            book.exampleAccounts = true;
         } else if (args.at(i) == QLatin1String("--entries") && i + 1 < args.size()) {
             bool ok = false;
-            entries = args.at(++i).toLongLong(&ok);
-            if (!ok || entries < 0)
+            book.entries = args.at(++i).toLongLong(&ok);
+            if (!ok || book.entries < 0)
                 throw UsageError{
                     QStringLiteral("--entries needs a whole number of entries, not \"%1\".").arg(args.at(i))};
+        } else if (args.at(i) == QLatin1String("--user") && i + 1 < args.size()) {
+            book.userName = args.at(++i);
+            askPassword = true;
         } else {
             throw UsageError{QStringLiteral("create does not know \"%1\".").arg(args.at(i))};
         }
     }
-    if (entries > 0 && !demo)
+    if (book.entries > 0 && !book.exampleAccounts)
         throw UsageError{QStringLiteral("--entries adds entries to the demo accounts: give --demo too.")};
-    if (QFile::exists(path))
-        throw AdminError(QStringLiteral("The file \"%1\" already exists; nothing was changed.").arg(path));
+    // Refused before a password is asked for; the rest is checked where the book is made.
+    if (QFileInfo(book.path).isDir())
+        throw AdminError(
+            QStringLiteral("\"%1\" is a folder. Choose a file name for the cash book.").arg(book.path));
+    if (QFile::exists(book.path))
+        throw AdminError(
+            QStringLiteral("The file \"%1\" already exists; nothing was changed.").arg(book.path));
+    if (askPassword)
+        book.password = readPassword(book.userName);
 
     QElapsedTimer clock;
     clock.start();
-    try {
-        Administration::createDatabase(path);
-        if (demo) {
-            auto db = Database::open(path);
-            Administration::addDemoChart(*db);
-            if (entries > 0) {
-                const bool tty = isatty(STDERR_FILENO);
-                Administration::addGeneratedEntries(*db, entries, [&](qint64 done) {
-                    if (tty)
-                        std::fprintf(stderr, "\r  %lld of %lld entries", static_cast<long long>(done),
-                                     static_cast<long long>(entries));
-                });
-                if (tty)
-                    std::fputs("\n", stderr);
-            }
-        }
-    } catch (...) {
-        // A half-made file is worse than none.
-        removeDatabaseFiles(path);
-        throw;
-    }
-    std::printf("Created %s (user qorel, password qorel%s%s) in %.1f s\n", qPrintable(path),
-                demo ? ", demo accounts" : "",
-                entries > 0 ? qPrintable(QStringLiteral(", %1 entries").arg(entries)) : "",
+    const bool tty = isatty(STDERR_FILENO);
+    book.progress = [&](qint64 done) {
+        if (tty)
+            std::fprintf(stderr, "\r  %lld of %lld entries", static_cast<long long>(done),
+                         static_cast<long long>(book.entries));
+    };
+    Administration::createCashBook(book);
+    if (tty && book.entries > 0)
+        std::fputs("\n", stderr);
+    const QString who = askPassword ? QStringLiteral("user %1").arg(book.userName)
+                                    : QStringLiteral("user qorel, password qorel");
+    std::printf("Created %s (%s%s%s) in %.1f s\n", qPrintable(book.path), qPrintable(who),
+                book.exampleAccounts ? ", demo accounts" : "",
+                book.entries > 0 ? qPrintable(QStringLiteral(", %1 entries").arg(book.entries)) : "",
                 clock.elapsed() / 1000.0);
     return 0;
 }
@@ -209,6 +206,11 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.size() == 1 &&
+        (args.first() == QLatin1String("--version") || args.first() == QLatin1String("-v"))) {
+        std::printf("tillwise-admin %s\n", PROJECT_VERSION);
+        return 0;
+    }
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
         std::fputs(Usage, args.isEmpty() ? stderr : stdout);
         return args.isEmpty() ? ExitUsage : 0;

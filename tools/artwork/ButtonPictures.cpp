@@ -603,5 +603,7 @@ QList<QImage> makeButtonPictures()
     pictures << picture(ExitTile, power) << picture(ReviewTile, flowArrows)
              << picture(ReviewTile, [](QPainter &p) { report(p, true); })
              << picture(ReviewTile, [](QPainter &p) { report(p, false); });
+    // 33: opening another cash book, beside the user's commands.
+    pictures << picture(UserTile, book);
     return pictures;
 }
