@@ -22,12 +22,21 @@ int monthFromName(const QString &name)
     return 0;
 }
 
+// A two-digit year is the one of the hundred years around today that ends in those digits:
+// from 80 years back to 19 years ahead. The lists show two-digit years in many locales, and a
+// date copied back from them must stay the same date, also after 2029.
 int fullYear(const QString &digits)
 {
     const int year = digits.toInt();
-    if (digits.size() <= 2)
-        return year < 30 ? 2000 + year : 1900 + year;
-    return year;
+    if (digits.size() > 2)
+        return year;
+    const int thisYear = QDate::currentDate().year();
+    int full = thisYear - thisYear % 100 + year;
+    if (full >= thisYear + 20)
+        full -= 100;
+    else if (full < thisYear - 80)
+        full += 100;
+    return full;
 }
 
 std::optional<QDate> validDate(int year, int month, int day)

@@ -141,8 +141,14 @@ void TextRoutinesTest::typedDates_data()
     QTest::newRow("iso") << "2013-08-20" << QDate(2013, 8, 20);
     QTest::newRow("day first slashes") << "20/08/2013" << QDate(2013, 8, 20);
     QTest::newRow("day first dots") << "20.8.2013" << QDate(2013, 8, 20);
-    QTest::newRow("two-digit year 20xx") << "1-jan-29" << QDate(2029, 1, 1);
-    QTest::newRow("two-digit year 19xx") << "1-jan-30" << QDate(1930, 1, 1);
+    // Two-digit years: the hundred years from 80 back to 19 ahead of this year.
+    const int thisYear = QDate::currentDate().year();
+    for (const int offset : {0, 19, 20, -80, -81}) {
+        const int expected = thisYear + offset + (offset >= 20 ? -100 : offset < -80 ? 100 : 0);
+        QTest::addRow("two-digit year, this year %+d", offset)
+            << QStringLiteral("1-jan-%1").arg((thisYear + offset) % 100, 2, 10, QLatin1Char('0'))
+            << QDate(expected, 1, 1);
+    }
     QTest::newRow("surrounding blanks") << "  20 aug 2013 " << QDate(2013, 8, 20);
     QTest::newRow("leap day") << "29-Feb-2024" << QDate(2024, 2, 29);
     QTest::newRow("not a date") << "abc" << QDate();
@@ -239,7 +245,8 @@ void TextRoutinesTest::listedDatesReadBackAsTheSameDate()
                              "ar_EG", "fa_IR", "sv_SE"}) {
         QLocale::setDefault(QLocale(QString::fromLatin1(name)));
         for (const QDate &date :
-             {QDate(2013, 8, 20), QDate(2014, 1, 5), QDate(1995, 12, 31), QDate(2024, 2, 29)}) {
+             {QDate(2013, 8, 20), QDate(2014, 1, 5), QDate(1995, 12, 31), QDate(2024, 2, 29),
+              QDate::currentDate().addYears(10)}) {
             const QString shown = DateText::storedToShortText(DateText::toStored(date));
             const auto parsed = DateText::parseTyped(shown);
             QVERIFY2(parsed && *parsed == date, qPrintable(QStringLiteral("%1: %2 read as %3")
