@@ -48,13 +48,15 @@ private:
 void AccessibilityX11Test::clickOnAPreviewChoosesWithoutTakingTheFocus()
 {
     frmMain::instance().showMainWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(&frmMain::instance()));
+    // The window manager activates the main window when it maps it; the chooser must come
+    // after that, or the main window takes the activation back from it.
+    QVERIFY(QTest::qWaitForWindowActive(&frmMain::instance()));
     frmTheme &chooser = frmTheme::instance();
     chooser.show();
     chooser.raise();
     chooser.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&chooser));
-    QTRY_VERIFY(QApplication::focusWidget());
+    QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == &chooser);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cmdApply"));
 
     for (const int theme : {3, 2}) {
