@@ -1,4 +1,4 @@
-#include "XTestPointer.h"
+#include "tests/support/XTestPointer.h"
 
 #include <QGuiApplication>
 #include <QStyleHints>

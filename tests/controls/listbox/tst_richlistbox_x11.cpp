@@ -2,7 +2,7 @@
 // through the X server, which decides which window is under the pointer and which window each
 // crossing, click and notch belongs to, as it does for a person's mouse.
 #include "ListFixture.h"
-#include "XTestPointer.h"
+#include "tests/support/XTestPointer.h"
 
 #include "controls/OleColor.h"
 #include "controls/listbox/CompleteTextPopup.h"

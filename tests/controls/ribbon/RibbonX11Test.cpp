@@ -4,6 +4,7 @@
 
 #include "controls/ribbon/Ribbon.h"
 #include "tests/controls/ribbon/RibbonFixture.h"
+#include "tests/support/XTestPointer.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -12,64 +13,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-
 using Name = RibbonElement::Name;
 
 namespace {
-
-// The real pointer of the X server.
-class RealPointer
-{
-public:
-    RealPointer() : m_display(XOpenDisplay(nullptr)) {}
-    ~RealPointer()
-    {
-        if (m_display)
-            XCloseDisplay(m_display);
-    }
-    RealPointer(const RealPointer &) = delete;
-    RealPointer &operator=(const RealPointer &) = delete;
-
-    bool isValid() const
-    {
-        int event, error, major, minor;
-        return m_display && XTestQueryExtension(m_display, &event, &error, &major, &minor);
-    }
-    void moveTo(const QPoint &global)
-    {
-        XTestFakeMotionEvent(m_display, -1, global.x(), global.y(), CurrentTime);
-        settle();
-    }
-    void press() { button(true); }
-    void release() { button(false); }
-    void click()
-    {
-        press();
-        release();
-    }
-    // Two clicks in quick succession, well within the double-click time.
-    void doubleClick()
-    {
-        click();
-        click();
-    }
-
-private:
-    void button(bool down)
-    {
-        XTestFakeButtonEvent(m_display, 1, down, CurrentTime);
-        settle(30);
-    }
-    void settle(int ms = 60)
-    {
-        XSync(m_display, False);
-        QTest::qWait(ms);
-    }
-
-    Display *m_display;
-};
 
 // The mouse events the ribbon receives, by kind.
 class MouseLog : public QObject
@@ -132,13 +78,13 @@ class RibbonX11Test : public QObject
         }
     };
 
-    RealPointer m_pointer;
+    XTestPointer m_pointer;
 
 private slots:
     void initTestCase()
     {
         QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
-        QVERIFY2(m_pointer.isValid(), "the X server has no test extension");
+        QVERIFY2(m_pointer.isAvailable(), "the X server has no test extension");
     }
 
     // On X a double click reaches the widget as press, release, double click, release: the
