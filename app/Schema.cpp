@@ -26,6 +26,20 @@ CREATE TABLE tblAccountTotals(userID INTEGER NOT NULL, accID INTEGER NOT NULL,
 CREATE INDEX idxAccountTotalsAccount ON tblAccountTotals(accID);
 )sql";
 
+// Version 3: entries can be deleted and brought back, accounts retired and given a picture.
+// A deleted entry keeps its id, date and amounts with when and by whom it was deleted; it no
+// longer counts in any running total. AccRetired hides an account from the ribbon and the
+// account lists while its entries still count; AccPicture is a ribbon picture of the user's
+// choice, NULL for the one the account's id gives.
+const char *const Corrections = R"sql(
+ALTER TABLE tblAccounts ADD COLUMN AccRetired INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE tblAccounts ADD COLUMN AccPicture INTEGER;
+CREATE TABLE tblDeletedEntries(EntryID INTEGER PRIMARY KEY, Dated TEXT, userID INTEGER, accID INTEGER,
+                               Particulars TEXT, Debit INTEGER, Credit INTEGER,
+                               DeletedAt TEXT NOT NULL, DeletedBy INTEGER);
+CREATE INDEX idxDeletedEntriesUser ON tblDeletedEntries(userID, DeletedAt);
+)sql";
+
 // An entry without a user or account counts under 0.
 const char *const Triggers = R"sql(
 CREATE TRIGGER trgEntryInserted AFTER INSERT ON tblEntries BEGIN
@@ -74,6 +88,11 @@ void addTotalsGuards(Database &db)
     db.executeScript(QString::fromUtf8(TotalsGuards));
 }
 
+void addCorrections(Database &db)
+{
+    db.executeScript(QString::fromUtf8(Corrections));
+}
+
 // The upgrade chain: each step brings a file of version `from` to version from + 1.
 struct UpgradeStep
 {
@@ -82,6 +101,7 @@ struct UpgradeStep
 };
 constexpr UpgradeStep UpgradeSteps[] = {
     {1, addTotalsGuards},
+    {2, addCorrections},
 };
 static_assert(std::size(UpgradeSteps) == CurrentVersion - 1, "one upgrade step for every version after 1");
 
@@ -120,6 +140,7 @@ void create(Database &db)
     db.executeScript(QString::fromUtf8(Tables));
     db.executeScript(QString::fromUtf8(Triggers));
     db.executeScript(QString::fromUtf8(TotalsGuards));
+    db.executeScript(QString::fromUtf8(Corrections));
     db.executeScript(QStringLiteral("PRAGMA user_version = %1").arg(CurrentVersion));
     transaction.commit();
 }

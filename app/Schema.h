@@ -6,8 +6,9 @@ class Database;
 namespace Schema {
 
 // The version this program writes (PRAGMA user_version). 2: the running totals refuse to
-// leave the 64-bit range.
-constexpr int CurrentVersion = 2;
+// leave the 64-bit range. 3: deleted entries are kept, accounts can be retired and given a
+// ribbon picture.
+constexpr int CurrentVersion = 3;
 
 // Creates every table, index and trigger of a new, empty database.
 void create(Database &db);

@@ -77,8 +77,9 @@ QStringList schemaObjects(Database &db)
     return names;
 }
 
-// A cash book as the previous version of the program wrote it: the running totals without
-// their range guards, format 1. It holds two entries, and whatever else the script adds.
+// A cash book as the first version of the program wrote it: the running totals without
+// their range guards, no deleted entries, accounts without retirement or picture, format 1.
+// It holds two entries, and whatever else the script adds.
 QString makeVersionOneFile(TestEnvironment &env, const QString &script = QString())
 {
     const QString path = env.createDatabase(true);
@@ -88,7 +89,8 @@ QString makeVersionOneFile(TestEnvironment &env, const QString &script = QString
     db->executeScript(
         QStringLiteral("DROP TRIGGER trgTotalsExactInsert; DROP TRIGGER trgTotalsExactUpdate; "
                        "DROP TRIGGER trgAccountTotalsExactInsert; DROP TRIGGER trgAccountTotalsExactUpdate; "
-                       "PRAGMA user_version = 1;"));
+                       "DROP TABLE tblDeletedEntries; ALTER TABLE tblAccounts DROP COLUMN AccRetired; "
+                       "ALTER TABLE tblAccounts DROP COLUMN AccPicture; PRAGMA user_version = 1;"));
     if (!script.isEmpty())
         db->executeScript(script);
     return path;
@@ -519,12 +521,21 @@ void DataStoreTest::versionOneFileIsUpgradedOnce()
     QStringList versionOneObjects;
     {
         auto db = Database::open(path);
-        QCOMPARE(db->userVersion(), 2);
-        QVERIFY(schemaObjects(*db).contains(QStringLiteral("trigger trgAccountTotalsExactUpdate")));
+        QCOMPARE(db->userVersion(), Schema::CurrentVersion);
+        const QStringList objects = schemaObjects(*db);
+        QVERIFY(objects.contains(QStringLiteral("trigger trgAccountTotalsExactUpdate")));
+        QVERIFY(objects.contains(QStringLiteral("table tblDeletedEntries")));
+        // Accounts that were there are neither retired nor given a picture.
+        Statement accounts = db->prepare(QStringLiteral(
+            "SELECT count(*), sum(AccRetired = 0), sum(AccPicture IS NULL) FROM tblAccounts"));
+        QVERIFY(accounts.step());
+        QVERIFY(accounts.int64(0) > 0);
+        QCOMPARE(accounts.int64(1), accounts.int64(0));
+        QCOMPARE(accounts.int64(2), accounts.int64(0));
     }
     // Opened again, the file is already up to date: nothing runs a second time.
     auto db = Database::open(path);
-    QCOMPARE(db->userVersion(), 2);
+    QCOMPARE(db->userVersion(), Schema::CurrentVersion);
     QCOMPARE(totals(*db), QStringLiteral("2500000,15000000|1 101 0 15000000;1 201 2500000 0;"));
     // The upgraded book refuses a total past the range like a new one.
     addEntry(*db, 1, 201, Largest - 2500000, 0);
@@ -545,7 +556,7 @@ void DataStoreTest::failedUpgradeLeavesTheFileAsItWas()
         Database::open(path);
         QFAIL("the file was opened");
     } catch (const DatabaseError &e) {
-        QVERIFY2(e.message().contains(QStringLiteral("could not be brought up to format 2")),
+        QVERIFY2(e.message().contains(QStringLiteral("could not be brought up to format %1").arg(Schema::CurrentVersion)),
                  qPrintable(e.message()));
         QVERIFY2(e.message().contains(path), qPrintable(e.message()));
     }
