@@ -138,8 +138,9 @@ void DataStoreTest::openRefusesWhatIsNotOurs_data()
                                << "is not a Quillory Tillwise database";
     QTest::newRow("plain sqlite") << "plain"
                                   << "is not a Quillory Tillwise database";
+    // Encrypted with another key: it may be a book protected with a password.
     QTest::newRow("other key") << "otherkey"
-                               << "is not a Quillory Tillwise database";
+                               << "is protected with a password, or it is damaged";
     QTest::newRow("our key, other tables") << "ourkey"
                                            << "is not a Quillory Tillwise cash book";
     QTest::newRow("newer version") << "newer"
@@ -174,6 +175,7 @@ void DataStoreTest::openRefusesWhatIsNotOurs()
     } catch (const DatabaseError &e) {
         QVERIFY2(e.message().contains(expected), qPrintable(e.message()));
         QVERIFY2(e.message().contains(path), "the message names the file");
+        QCOMPARE(dynamic_cast<const WrongKeyError *>(&e) != nullptr, kind == QLatin1String("otherkey"));
     }
     // Nothing was created or changed.
     QCOMPARE(QFile::exists(path), kind != QLatin1String("missing"));
@@ -526,8 +528,8 @@ void DataStoreTest::versionOneFileIsUpgradedOnce()
         QVERIFY(objects.contains(QStringLiteral("trigger trgAccountTotalsExactUpdate")));
         QVERIFY(objects.contains(QStringLiteral("table tblDeletedEntries")));
         // Accounts that were there are neither retired nor given a picture.
-        Statement accounts = db->prepare(QStringLiteral(
-            "SELECT count(*), sum(AccRetired = 0), sum(AccPicture IS NULL) FROM tblAccounts"));
+        Statement accounts = db->prepare(
+            QStringLiteral("SELECT count(*), sum(AccRetired = 0), sum(AccPicture IS NULL) FROM tblAccounts"));
         QVERIFY(accounts.step());
         QVERIFY(accounts.int64(0) > 0);
         QCOMPARE(accounts.int64(1), accounts.int64(0));
@@ -556,7 +558,8 @@ void DataStoreTest::failedUpgradeLeavesTheFileAsItWas()
         Database::open(path);
         QFAIL("the file was opened");
     } catch (const DatabaseError &e) {
-        QVERIFY2(e.message().contains(QStringLiteral("could not be brought up to format %1").arg(Schema::CurrentVersion)),
+        QVERIFY2(e.message().contains(
+                     QStringLiteral("could not be brought up to format %1").arg(Schema::CurrentVersion)),
                  qPrintable(e.message()));
         QVERIFY2(e.message().contains(path), qPrintable(e.message()));
     }
