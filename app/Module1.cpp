@@ -49,7 +49,8 @@ void OpenConnection(const QByteArray &key)
     if (useKey.isEmpty() && DbConnection && DbConnection->path() == DatabasePath())
         useKey = DbConnection->key();
     DbConnection.reset();
-    DbConnection = Database::open(DatabasePath(), useKey);
+    DbConnection = Database::open(
+        DatabasePath(), useKey, OpenBooksReadOnly ? Database::Access::ReadOnly : Database::Access::Automatic);
 }
 
 bool RefuseWhenReadOnly(const QString &title)
@@ -181,6 +182,8 @@ void ResetGlobalState()
     ExpenseAccounts.reset();
     Categories.reset();
     ProgramEnding = false;
+    ReadOnlyBookAnnounced.clear();
+    OpenBooksReadOnly = false;
 }
 
 } // namespace Module1

@@ -27,6 +27,11 @@ inline Money TotalDebit;
 inline std::shared_ptr<Recordset> IncomeAccounts;
 inline std::shared_ptr<Recordset> ExpenseAccounts;
 inline std::shared_ptr<Recordset> Categories;
+// Opens every book read-only (the --read-only option); a book whose file or folder cannot be
+// written opens read-only anyway.
+inline bool OpenBooksReadOnly = false;
+// The read-only book the program has said is read-only (once per run).
+inline QString ReadOnlyBookAnnounced;
 // Set once the program has decided to end (the real platform never returns from that).
 inline bool ProgramEnding = false;
 
