@@ -86,11 +86,17 @@ QString makeVersionOneFile(TestEnvironment &env, const QString &script = QString
     auto db = Database::open(path);
     addEntry(*db, 1, 101, 0, whole(1500));
     addEntry(*db, 1, 201, whole(250), 0);
-    db->executeScript(
-        QStringLiteral("DROP TRIGGER trgTotalsExactInsert; DROP TRIGGER trgTotalsExactUpdate; "
-                       "DROP TRIGGER trgAccountTotalsExactInsert; DROP TRIGGER trgAccountTotalsExactUpdate; "
-                       "DROP TABLE tblDeletedEntries; ALTER TABLE tblAccounts DROP COLUMN AccRetired; "
-                       "ALTER TABLE tblAccounts DROP COLUMN AccPicture; PRAGMA user_version = 1;"));
+    db->executeScript(QStringLiteral(
+        "DROP TRIGGER trgTotalsExactInsert; DROP TRIGGER trgTotalsExactUpdate; "
+        "DROP TRIGGER trgAccountTotalsExactInsert; DROP TRIGGER trgAccountTotalsExactUpdate; "
+        "DROP TABLE tblDeletedEntries; "
+        // The engine has no DROP COLUMN: the accounts table is made again without the
+        // two columns of version 3.
+        "CREATE TABLE tblAccountsV1(AccID INTEGER PRIMARY KEY, AccType INTEGER NOT NULL, "
+        "UserID INTEGER, CatID INTEGER, AccName TEXT, AccDescription TEXT, AccMenuCaption TEXT); "
+        "INSERT INTO tblAccountsV1 SELECT AccID, AccType, UserID, CatID, AccName, AccDescription, "
+        "AccMenuCaption FROM tblAccounts; DROP TABLE tblAccounts; "
+        "ALTER TABLE tblAccountsV1 RENAME TO tblAccounts; PRAGMA user_version = 1;"));
     if (!script.isEmpty())
         db->executeScript(script);
     return path;
@@ -106,6 +112,8 @@ private slots:
     void openRefusesWhatIsNotOurs_data();
     void openRefusesWhatIsNotOurs();
     void newFileIsEncryptedDurableAndOpensAgain();
+    void bookKeyIsKeptAndChanged();
+    void readOnlyOpenWritesNothing();
     void recordsetReadsLikeACursor();
     void loadAccountsNeedsBothKinds();
     void loadAccountsKeepsPreviousListsWhenNothingIsFound();
@@ -514,6 +522,56 @@ void DataStoreTest::totalsStayWithinTheirRange()
     QCOMPARE(check.text(0), QStringLiteral("integerinteger"));
     QCOMPARE(check.int64(1), qint64(1));
     QCOMPARE(check.int64(2), qint64(0));
+}
+
+void DataStoreTest::bookKeyIsKeptAndChanged()
+{
+    TestEnvironment env;
+    const QString path = env.createDatabase(true);
+    auto db = Database::open(path);
+    QCOMPARE(db->key(), Database::builtInKey());
+    QVERIFY(!db->hasPassword());
+    addEntry(*db, 1, 101, 0, whole(1500));
+    db->rekey("pass phrase");
+    QCOMPARE(db->key(), QByteArray("pass phrase"));
+    QVERIFY(db->hasPassword());
+    addEntry(*db, 1, 201, whole(250), 0); // the open connection goes on with the new key
+    // A copy made with the book's key opens the way the book does.
+    const QString copy = env.path(QStringLiteral("copy.mdb"));
+    Database::create(copy, db->key());
+    QVERIFY_THROWS_EXCEPTION(WrongKeyError, Database::open(copy));
+    QVERIFY(Database::open(copy, "pass phrase")->hasPassword());
+    db.reset();
+    QVERIFY_THROWS_EXCEPTION(WrongKeyError, Database::open(path));
+    QVERIFY_THROWS_EXCEPTION(WrongKeyError, Database::open(path, "Pass phrase"));
+    db = Database::open(path, "pass phrase");
+    QCOMPARE(totals(*db), QStringLiteral("2500000,15000000|1 101 0 15000000;1 201 2500000 0;"));
+    db->rekey({});
+    db.reset();
+    QCOMPARE(totals(*Database::open(path)),
+             QStringLiteral("2500000,15000000|1 101 0 15000000;1 201 2500000 0;"));
+}
+
+void DataStoreTest::readOnlyOpenWritesNothing()
+{
+    TestEnvironment env;
+    const QString path = env.createDatabase(true);
+    addEntry(*Database::open(path), 1, 101, 0, whole(1500));
+    const QByteArray before = fileBytes(path);
+    {
+        auto db = Database::open(path, {}, Database::Access::ReadOnly);
+        QVERIFY(db->isReadOnly());
+        QCOMPARE(totals(*db), QStringLiteral("0,15000000|1 101 0 15000000;"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, addEntry(*db, 1, 101, 0, 1));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, db->rekey("pass phrase"));
+        QVERIFY_THROWS_EXCEPTION(std::exception,
+                                 Administration::addUser(*db, 2, QStringLiteral("x"), QString()));
+        // Nothing is made beside the book while it is open, either.
+        QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+        QVERIFY(!QFile::exists(path + QStringLiteral("-shm")));
+    }
+    QCOMPARE(fileBytes(path), before);
+    QVERIFY(!Database::open(path)->isReadOnly());
 }
 
 void DataStoreTest::versionOneFileIsUpgradedOnce()

@@ -272,14 +272,21 @@ QString readNewBookPassword()
     return password;
 }
 
-int setPassword(const QStringList &args)
+// The one FILE of a command that encrypts the book anew, opened; refused when read-only.
+std::unique_ptr<Database> openBookToReKey(const QStringList &args, const char *command)
 {
     if (args.size() != 1)
-        throw UsageError{QStringLiteral("set-password needs FILE.")};
+        throw UsageError{QStringLiteral("%1 needs FILE.").arg(QLatin1String(command))};
     auto db = openBook(args.at(0));
     if (db->isReadOnly())
         throw AdminError(
             QStringLiteral("The cash book \"%1\" is read-only: nothing was changed.").arg(args.at(0)));
+    return db;
+}
+
+int setPassword(const QStringList &args)
+{
+    auto db = openBookToReKey(args, "set-password");
     const QString password = readNewBookPassword();
     db->rekey(password.toUtf8());
     std::printf("%s is now protected with its new password (%s).\n", qPrintable(args.at(0)),
@@ -289,12 +296,7 @@ int setPassword(const QStringList &args)
 
 int removePassword(const QStringList &args)
 {
-    if (args.size() != 1)
-        throw UsageError{QStringLiteral("remove-password needs FILE.")};
-    auto db = openBook(args.at(0));
-    if (db->isReadOnly())
-        throw AdminError(
-            QStringLiteral("The cash book \"%1\" is read-only: nothing was changed.").arg(args.at(0)));
+    auto db = openBookToReKey(args, "remove-password");
     const bool had = db->hasPassword();
     db->rekey({});
     std::printf(had ? "%s has no password of its own any more.\n" : "%s had no password of its own.\n",
