@@ -20,6 +20,7 @@
 #include "tests/support/RecordingPlatform.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -206,6 +207,18 @@ void MainWindowTest::loadStepFillsTheRibbon()
     QCOMPARE(ribbon().shownButtonKeys(),
              (QStringList{"11", "12", "19", "10", "13", "14", "15", "29", "16", "17", "18"}));
     QCOMPARE(ribbon().width(), mainWindow().width());
+    // Captions beyond ASCII read as written ("…", not its UTF-8 bytes taken for Latin-1).
+    QStringList names;
+    const std::function<void(QAccessibleInterface *)> collect = [&](QAccessibleInterface *element) {
+        names << element->text(QAccessible::Name);
+        for (int i = 0; i < element->childCount(); ++i)
+            if (QAccessibleInterface *child = element->child(i))
+                collect(child);
+    };
+    collect(QAccessible::queryAccessibleInterface(&ribbon()));
+    const QString read = names.join(u'|');
+    QVERIFY2(read.contains(QStringLiteral("Book…")) && read.contains(QStringLiteral("Security")),
+             qPrintable(read));
     clickTab(QStringLiteral("2"));
     QCOMPARE(ribbon().shownButtonKeys(),
              (QStringList{"101", "102", "103", "111", "112", "113", "121", "122"}));
