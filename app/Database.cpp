@@ -39,6 +39,22 @@ bool looksEncrypted(const QString &path)
     return distinct >= 200; // random bytes give about 250 of the 256 values
 }
 
+// True when a second connection reads the file with the key.
+bool fileOpensWith(const QString &path, const QByteArray &key)
+{
+    sqlite3 *db = nullptr;
+    bool readable = false;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_key(db, key.constData(), int(key.size())) == SQLITE_OK &&
+        sqlite3_exec(db, "PRAGMA cipher_page_size = 4096;", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 10000);
+        readable =
+            sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    sqlite3_close_v2(db);
+    return readable;
+}
+
 // The journal beside a book still holds entries that are not in the book file itself.
 bool journalHoldsEntries(const QString &path)
 {
@@ -264,8 +280,14 @@ void Database::rekey(const QByteArray &newKey)
     // Every page is written anew inside one transaction: until it commits, the journal's
     // frames of the new key do not count and the file reads with the old key.
     const int rc = sqlite3_rekey(m_db, key.constData(), int(key.size()));
-    const QString text = engineText(m_db);
-    if (rc == SQLITE_OK) {
+    QString text = engineText(m_db);
+    // The engine reports success even when the transaction could not be had (another
+    // connection writing, say): whether the new key took is read from the file itself.
+    if (rc == SQLITE_OK && !fileOpensWith(m_path, key)) {
+        text = QStringLiteral("the book is busy in another program, or it could not be written");
+        if (const int busy = sqlite3_errcode(m_db); busy != SQLITE_OK && busy != SQLITE_DONE)
+            text = engineText(m_db);
+    } else if (rc == SQLITE_OK) {
         m_key = key;
         // The pages of the old key leave the journal; a busy reader only delays that.
         sqlite3_exec(m_db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);

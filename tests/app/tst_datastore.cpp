@@ -114,6 +114,7 @@ private slots:
     void newFileIsEncryptedDurableAndOpensAgain();
     void bookKeyIsKeptAndChanged();
     void readOnlyOpenWritesNothing();
+    void failedReKeyKeepsTheOldKey();
     void recordsetReadsLikeACursor();
     void loadAccountsNeedsBothKinds();
     void loadAccountsKeepsPreviousListsWhenNothingIsFound();
@@ -550,6 +551,34 @@ void DataStoreTest::bookKeyIsKeptAndChanged()
     db.reset();
     QCOMPARE(totals(*Database::open(path)),
              QStringLiteral("2500000,15000000|1 101 0 15000000;1 201 2500000 0;"));
+}
+
+void DataStoreTest::failedReKeyKeepsTheOldKey()
+{
+    // Another connection holds the write lock past the busy timeout: encrypting anew fails,
+    // and the connection goes on with the old key for reading and for writing.
+    TestEnvironment env;
+    const QString path = env.createDatabase(true);
+    auto db = Database::open(path);
+    addEntry(*db, 1, 101, 0, whole(1500));
+    {
+        auto other = Database::open(path);
+        Database::Transaction holdsTheLock(*other);
+        try {
+            db->rekey("pass phrase");
+            QFAIL("the book was encrypted anew while another connection wrote");
+        } catch (const DatabaseError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("It is unchanged.")), qPrintable(e.message()));
+        }
+    }
+    QCOMPARE(db->key(), Database::builtInKey());
+    addEntry(*db, 1, 201, whole(250), 0);
+    db.reset();
+    db = Database::open(path);
+    QCOMPARE(totals(*db), QStringLiteral("2500000,15000000|1 101 0 15000000;1 201 2500000 0;"));
+    Statement check = db->prepare(QStringLiteral("PRAGMA integrity_check"));
+    QVERIFY(check.step());
+    QCOMPARE(check.text(0), QStringLiteral("ok"));
 }
 
 void DataStoreTest::readOnlyOpenWritesNothing()
