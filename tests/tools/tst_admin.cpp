@@ -72,6 +72,7 @@ private slots:
     void protectedBookTakesItsPasswordFromInput();
     void bookPasswordRefusals_data();
     void bookPasswordRefusals();
+    void terminalAsksForTheBookPasswordWithoutEcho();
     void readOnlyBookIsReadButNeverWritten();
     void killedReKeyLeavesTheBookWhole();
 };
@@ -354,6 +355,38 @@ void AdminToolTest::bookPasswordRefusals()
     QCOMPARE(digest(file), before);
     QVERIFY(!Database::open(file)->hasPassword());
     QVERIFY(!QFile::exists(env.path(QStringLiteral("new.mdb"))));
+}
+
+void AdminToolTest::terminalAsksForTheBookPasswordWithoutEcho()
+{
+    // On a terminal (a pseudo-terminal that script(1) gives the tool) the book's password is
+    // asked for, without echo: two wrong tries are said, the third opens the book.
+    TestEnvironment env;
+    const QString file = env.createDatabase(true);
+    Database::open(file)->rekey("Quiet Secret 9");
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("script"),
+                  {QStringLiteral("-qec"),
+                   QStringLiteral("'%1' list '%2'").arg(QStringLiteral(TILLWISE_ADMIN), file),
+                   QStringLiteral("/dev/null")});
+    QVERIFY(process.waitForStarted());
+    QByteArray seen;
+    const auto answerWhenAsked = [&](const QByteArray &answer, int asked) {
+        while (seen.count("Password of the cash book") < asked && process.waitForReadyRead(20000))
+            seen += process.readAll();
+        QCOMPARE(seen.count("Password of the cash book"), asked);
+        process.write(answer + '\n');
+    };
+    answerWhenAsked("wrong one", 1);
+    answerWhenAsked("Quiet secret 9", 2);
+    answerWhenAsked("Quiet Secret 9", 3);
+    QVERIFY(process.waitForFinished(60000));
+    seen += process.readAll();
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(seen.count("The password is wrong."), 2);
+    QVERIFY2(seen.contains("1  qorel"), seen.constData());
+    QVERIFY2(!seen.contains("wrong one") && !seen.contains("ecret 9"), seen.constData());
 }
 
 void AdminToolTest::readOnlyBookIsReadButNeverWritten()

@@ -75,13 +75,14 @@ std::string readLine(const char *missing = "No password was given on standard in
 
 std::string readHidden(const char *prompt)
 {
-    std::fputs(prompt, stderr);
-    std::fflush(stderr);
+    // Echo goes off before the prompt shows, so that nothing typed at once is shown.
     termios old{};
     tcgetattr(STDIN_FILENO, &old);
     termios silent = old;
     silent.c_lflag &= ~tcflag_t(ECHO);
     tcsetattr(STDIN_FILENO, TCSANOW, &silent);
+    std::fputs(prompt, stderr);
+    std::fflush(stderr);
     const auto restore = qScopeGuard([&old] {
         tcsetattr(STDIN_FILENO, TCSANOW, &old);
         std::fputs("\n", stderr);
