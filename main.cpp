@@ -1,4 +1,5 @@
 #include "forms/Main.h"
+#include "app/Module1.h"
 #include "forms/DesktopPlatform.h"
 #include "forms/FormStyle.h"
 
@@ -8,13 +9,16 @@
 
 namespace {
 
-// The command line: --help, --version and --database PATH.
+// The command line: --help, --version, --database PATH and --read-only.
 struct Options
 {
     QCommandLineParser parser;
     QCommandLineOption database{QStringLiteral("database"),
                                 QStringLiteral("Open this cash book file; it must exist."),
                                 QStringLiteral("PATH")};
+    QCommandLineOption readOnly{
+        QStringLiteral("read-only"),
+        QStringLiteral("Open the cash book read-only: nothing can be posted or changed.")};
     Options()
     {
         parser.setApplicationDescription(QStringLiteral(
@@ -26,6 +30,7 @@ struct Options
         parser.addHelpOption();
         parser.addVersionOption();
         parser.addOption(database);
+        parser.addOption(readOnly);
     }
 };
 
@@ -73,6 +78,7 @@ int main(int argc, char *argv[])
     Platform::install(&platform);
     FormStyle::applyApplicationStyle();
 
+    Module1::OpenBooksReadOnly = options.parser.isSet(options.readOnly);
     StartProgram(options.parser.value(options.database));
     return QApplication::exec();
 }

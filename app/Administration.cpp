@@ -220,6 +220,13 @@ const DemoAccount DemoExpense[] = {
      {"MEDICINE", "DOCTOR FEE", "LABORATORY TESTS"}},
 };
 
+void refuseReadOnly(Database &db)
+{
+    if (db.isReadOnly())
+        throw AdminError(
+            QStringLiteral("The cash book \"%1\" is read-only: nothing was changed.").arg(db.path()));
+}
+
 void checkUserExists(Database &db, int userId)
 {
     if (!exists(db, QStringLiteral("SELECT 1 FROM tblUsers WHERE UserID = ?"), {userId}))
@@ -297,6 +304,7 @@ bool hasDefaultCredentials(Database &db)
 
 void addUser(Database &db, int userId, const QString &name, const QString &password)
 {
+    refuseReadOnly(db);
     if (userId < 1 || userId > 32767)
         throw AdminError(
             QStringLiteral("A user id must be a whole number from 1 to 32767, not %1.").arg(userId));
@@ -310,6 +318,7 @@ void addUser(Database &db, int userId, const QString &name, const QString &passw
 
 void addCategory(Database &db, int categoryId, const QString &tab, const QString &name)
 {
+    refuseReadOnly(db);
     static const QList<int> ribbonCategoryKeys{11, 12, 13, 14, 15, 41};
     if (categoryId < 1 || categoryId > 32767)
         throw AdminError(
@@ -332,6 +341,7 @@ void addCategory(Database &db, int categoryId, const QString &tab, const QString
 
 void addAccount(Database &db, const Account &account)
 {
+    refuseReadOnly(db);
     if (account.income && (account.id < FirstIncomeId || account.id > LastIncomeId))
         throw AdminError(QStringLiteral("An income account id must be from %1 to %2, not %3.")
                              .arg(FirstIncomeId)
@@ -358,6 +368,7 @@ void addAccount(Database &db, const Account &account)
 
 void addDemoChart(Database &db)
 {
+    refuseReadOnly(db);
     Database::Transaction transaction(db);
     for (const DemoCategory &c : DemoCategories)
         addCategory(db, c.id, QString::fromLatin1(c.tab), QString::fromLatin1(c.name));
@@ -374,6 +385,7 @@ void addDemoChart(Database &db)
 
 void addGeneratedEntries(Database &db, qint64 count, const std::function<void(qint64)> &progress)
 {
+    refuseReadOnly(db);
     if (count < 0)
         throw AdminError(QStringLiteral("The number of entries cannot be negative."));
     for (const DemoAccount &a : DemoIncome) {

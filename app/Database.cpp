@@ -2,17 +2,64 @@
 
 #include "app/Schema.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <sqlcipher/sqlite3.h>
 
 namespace {
 
-// The key every database of this program is encrypted with.
-constexpr char DatabaseKey[] = "mv3tz8wb";
-
 QString engineText(sqlite3 *db)
 {
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+}
+
+// An encrypted database is whole pages of what looks like noise: nearly every byte value
+// occurs in its first page. A text or other foreign file, a plain SQLite file or a file cut
+// short is told apart from a book with another key.
+bool looksEncrypted(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    if (size < 1024 || size % 1024 != 0)
+        return false;
+    const QByteArray page = file.read(1024);
+    if (page.startsWith("SQLite format 3"))
+        return false;
+    bool seen[256] = {};
+    int distinct = 0;
+    for (const char byte : page) {
+        bool &s = seen[static_cast<unsigned char>(byte)];
+        distinct += s ? 0 : 1;
+        s = true;
+    }
+    return distinct >= 200; // random bytes give about 250 of the 256 values
+}
+
+// True when a second connection reads the file with the key.
+bool fileOpensWith(const QString &path, const QByteArray &key)
+{
+    sqlite3 *db = nullptr;
+    bool readable = false;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_key(db, key.constData(), int(key.size())) == SQLITE_OK &&
+        sqlite3_exec(db, "PRAGMA cipher_page_size = 4096;", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 10000);
+        readable =
+            sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    sqlite3_close_v2(db);
+    return readable;
+}
+
+// The journal beside a book still holds entries that are not in the book file itself.
+bool journalHoldsEntries(const QString &path)
+{
+    const QFileInfo journal(path + QStringLiteral("-wal"));
+    return journal.exists() && journal.size() > 0;
 }
 
 } // namespace
@@ -133,35 +180,66 @@ QVariant Statement::value(int column) const
 
 // --- Database ----------------------------------------------------------------------------
 
-std::unique_ptr<Database> Database::open(const QString &path)
+std::unique_ptr<Database> Database::open(const QString &path, const QByteArray &key, Access access)
 {
     const QFileInfo file(path);
     if (!file.exists())
         throw DatabaseError(QStringLiteral("The database file \"%1\" does not exist.").arg(path));
-    if (!file.isFile() || !file.isReadable() || !file.isWritable())
+    if (!file.isFile() || !file.isReadable())
         throw DatabaseError(
-            QStringLiteral("The database file \"%1\" cannot be opened for reading and writing.").arg(path));
-    std::unique_ptr<Database> db(new Database(path, Mode::OpenExisting));
+            QStringLiteral("The database file \"%1\" cannot be opened for reading.").arg(path));
+    // The journal and its index are written beside the book: a book in a folder that cannot be
+    // written is as read-only as a read-only file.
+    const bool writable = file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
+    const Mode mode = access == Access::ReadOnly || !writable ? Mode::OpenReadOnly : Mode::OpenExisting;
+    std::unique_ptr<Database> db(new Database(path, key.isEmpty() ? builtInKey() : key, mode));
     // Checked before anything is written, so that a file that is not ours stays as it was.
     Schema::checkAndUpgrade(*db);
-    db->useDurableJournal();
+    if (!db->isReadOnly())
+        db->useDurableJournal();
     return db;
 }
 
-std::unique_ptr<Database> Database::create(const QString &path)
+std::unique_ptr<Database> Database::create(const QString &path, const QByteArray &key)
 {
     if (QFileInfo::exists(path))
         throw DatabaseError(QStringLiteral("The file \"%1\" already exists.").arg(path));
-    std::unique_ptr<Database> db(new Database(path, Mode::CreateNew));
+    std::unique_ptr<Database> db(new Database(path, key.isEmpty() ? builtInKey() : key, Mode::CreateNew));
     db->useDurableJournal();
     Schema::create(*db);
     return db;
 }
 
-Database::Database(const QString &path, Mode mode) : m_path(path)
+QByteArray Database::builtInKey()
 {
-    const int flags = SQLITE_OPEN_READWRITE | (mode == Mode::CreateNew ? SQLITE_OPEN_CREATE : 0);
-    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr) != SQLITE_OK) {
+    return QByteArrayLiteral("mv3tz8wb");
+}
+
+Database::Database(const QString &path, const QByteArray &key, Mode mode)
+    : m_path(path), m_key(key), m_readOnly(mode == Mode::OpenReadOnly)
+{
+    QByteArray target = path.toUtf8();
+    int flags = SQLITE_OPEN_READWRITE | (mode == Mode::CreateNew ? SQLITE_OPEN_CREATE : 0);
+    if (m_readOnly) {
+        flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+        const QString absolute = QFileInfo(path).absoluteFilePath();
+        if (journalHoldsEntries(path)) {
+            // The journal must be read with its index, which is written beside the file: a
+            // private copy of both is read instead of the book itself.
+            m_snapshot = std::make_unique<QTemporaryDir>();
+            const QString copy = m_snapshot->filePath(QStringLiteral("book"));
+            if (!m_snapshot->isValid() || !QFile::copy(absolute, copy) ||
+                !QFile::copy(absolute + QStringLiteral("-wal"), copy + QStringLiteral("-wal")))
+                throw DatabaseError(
+                    QStringLiteral("The read-only database file \"%1\" could not be read.").arg(path));
+            target = QUrl::fromLocalFile(copy).toEncoded() + "?mode=ro";
+        } else {
+            // Everything is in the file itself: read it as it is, without locks, and without
+            // leaving a journal or an index beside it.
+            target = QUrl::fromLocalFile(absolute).toEncoded() + "?immutable=1";
+        }
+    }
+    if (sqlite3_open_v2(target.constData(), &m_db, flags, nullptr) != SQLITE_OK) {
         const QString text = engineText(m_db);
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -184,11 +262,66 @@ Database::~Database()
 
 void Database::applyKeyAndSettings()
 {
-    if (sqlite3_key(m_db, DatabaseKey, int(sizeof DatabaseKey - 1)) != SQLITE_OK)
+    if (sqlite3_key(m_db, m_key.constData(), int(m_key.size())) != SQLITE_OK)
         fail(QStringLiteral("The database key could not be applied"));
     executeScript(QStringLiteral("PRAGMA cipher_page_size = 4096;"));
     checkReadable();
     sqlite3_busy_timeout(m_db, 10000);
+}
+
+void Database::rekey(const QByteArray &newKey)
+{
+    if (m_readOnly)
+        throw DatabaseError(
+            QStringLiteral("The cash book \"%1\" is read-only: its password cannot be changed.").arg(m_path));
+    const QByteArray key = newKey.isEmpty() ? builtInKey() : newKey;
+    if (key == m_key)
+        return;
+    // Every page is written anew inside one transaction: until it commits, the journal's
+    // frames of the new key do not count and the file reads with the old key.
+    const int rc = sqlite3_rekey(m_db, key.constData(), int(key.size()));
+    QString text = engineText(m_db);
+    // The engine reports success even when the transaction could not be had (another
+    // connection writing, say): whether the new key took is read from the file itself.
+    if (rc == SQLITE_OK && !fileOpensWith(m_path, key)) {
+        text = QStringLiteral("the book is busy in another program, or it could not be written");
+        if (const int busy = sqlite3_errcode(m_db); busy != SQLITE_OK && busy != SQLITE_DONE)
+            text = engineText(m_db);
+    } else if (rc == SQLITE_OK) {
+        m_key = key;
+        // The pages of the old key leave the journal; a busy reader only delays that.
+        sqlite3_exec(m_db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        return;
+    }
+    // After a failed attempt the connection may hold either key for writing: it is opened
+    // anew with whichever key the file now reads with.
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    const QByteArray oldKey = m_key;
+    for (const QByteArray &candidate : {oldKey, key}) {
+        if (sqlite3_open_v2(m_path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) ==
+            SQLITE_OK) {
+            m_key = candidate;
+            try {
+                applyKeyAndSettings();
+                break;
+            } catch (const DatabaseError &) {
+            }
+        }
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    if (!m_db)
+        throw DatabaseError(
+            QStringLiteral(
+                "The cash book \"%1\" could not be encrypted anew (%2), and it could not be opened "
+                "again afterwards.")
+                .arg(m_path, text));
+    if (m_key == key)
+        return; // the new key had been committed when the failure came
+    throw DatabaseError(
+        QStringLiteral("The cash book \"%1\" could not be encrypted anew: %2. It is unchanged.")
+            .arg(m_path, text));
 }
 
 void Database::useDurableJournal()
@@ -206,10 +339,15 @@ void Database::checkReadable()
     if (rc == SQLITE_OK)
         rc = sqlite3_step(probe);
     sqlite3_finalize(probe);
-    if (rc != SQLITE_ROW)
-        throw DatabaseError(QStringLiteral("The file \"%1\" is not a Quillory Tillwise database, or it is "
-                                           "damaged, or it was made with another key.")
+    if (rc == SQLITE_ROW)
+        return;
+    if (rc == SQLITE_NOTADB && looksEncrypted(m_path))
+        throw WrongKeyError(QStringLiteral("The cash book \"%1\" is protected with a password, or it is "
+                                           "damaged.")
                                 .arg(m_path));
+    throw DatabaseError(QStringLiteral("The file \"%1\" is not a Quillory Tillwise database, or it is "
+                                       "damaged, or it was made with another key.")
+                            .arg(m_path));
 }
 
 Statement Database::prepare(const QString &sql)

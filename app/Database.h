@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -16,6 +17,14 @@ class DatabaseError : public std::runtime_error
 public:
     explicit DatabaseError(const QString &message);
     QString message() const { return QString::fromUtf8(what()); }
+};
+
+// The file opens, but not with the key that was tried: the book is protected with a password
+// (or its first page is damaged, which cannot be told apart without the right key).
+class WrongKeyError : public DatabaseError
+{
+public:
+    using DatabaseError::DatabaseError;
 };
 
 class Database;
@@ -48,23 +57,48 @@ private:
     sqlite3_stmt *m_statement;
 };
 
-// The program's connection to its encrypted database file.
+// The program's connection to its encrypted database file. A file is encrypted with the
+// program's built-in key unless the user protected it with a password of their own; the key
+// here is that password (as UTF-8) or the built-in key.
 class Database
 {
 public:
-    // Opens an existing database file for reading and writing with the program's key. Never
-    // creates a file. Throws DatabaseError when the file is missing, cannot be opened, is not
-    // a database of this program or was written by a newer version.
-    static std::unique_ptr<Database> open(const QString &path);
-    // Creates a new database file with the program's key and the current schema. Throws when
-    // the file already exists.
-    static std::unique_ptr<Database> create(const QString &path);
+    enum class Access {
+        // Read and write, or read only when the file or its folder cannot be written.
+        Automatic,
+        // Read only whatever the file allows.
+        ReadOnly,
+    };
+
+    // Opens an existing database file with the key (empty: the built-in key). Never creates a
+    // file. Throws DatabaseError when the file is missing, cannot be opened, is not a database
+    // of this program or was written by a newer version; WrongKeyError when the file looks
+    // like an encrypted database that this key does not open.
+    static std::unique_ptr<Database> open(const QString &path, const QByteArray &key = {},
+                                          Access access = Access::Automatic);
+    // Creates a new database file with the key (empty: the built-in key) and the current
+    // schema. Throws when the file already exists.
+    static std::unique_ptr<Database> create(const QString &path, const QByteArray &key = {});
+    // The key every book has until its user chooses a password.
+    static QByteArray builtInKey();
 
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
     QString path() const { return m_path; }
+    // The key the file was opened with (the built-in key or the book's password): a copy of
+    // the book made with it opens the way the book does.
+    QByteArray key() const { return m_key; }
+    // True when the book is protected with a password of its user's.
+    bool hasPassword() const { return m_key != builtInKey(); }
+    // True when nothing can be written: the file or its folder is read-only.
+    bool isReadOnly() const { return m_readOnly; }
+
+    // Encrypts the whole file anew with another key (empty: back to the built-in key). All
+    // or nothing: a failure or a killed process leaves the file readable with the old key or
+    // with the new one, every entry in it.
+    void rekey(const QByteArray &newKey);
 
     Statement prepare(const QString &sql);
     // Runs one statement with bound values.
@@ -91,12 +125,17 @@ public:
     };
 
 private:
-    enum class Mode { OpenExisting, CreateNew };
-    Database(const QString &path, Mode mode);
+    enum class Mode { OpenExisting, OpenReadOnly, CreateNew };
+    Database(const QString &path, const QByteArray &key, Mode mode);
     void applyKeyAndSettings();
     void useDurableJournal();
     void checkReadable();
 
     QString m_path;
+    QByteArray m_key;
+    bool m_readOnly = false;
+    // A read-only book whose journal still holds entries is read from a private copy, so that
+    // nothing is ever written beside the book.
+    std::unique_ptr<class QTemporaryDir> m_snapshot;
     sqlite3 *m_db = nullptr;
 };

@@ -41,10 +41,29 @@ void SetDatabasePath(const QString &path)
     databasePathOverride() = path;
 }
 
-void OpenConnection()
+void OpenConnection(const QByteArray &key)
 {
+    // The same book again (after Logout) opens with the key it was open with: its password is
+    // asked for once per run.
+    QByteArray useKey = key;
+    if (useKey.isEmpty() && DbConnection && DbConnection->path() == DatabasePath())
+        useKey = DbConnection->key();
     DbConnection.reset();
-    DbConnection = Database::open(DatabasePath());
+    DbConnection = Database::open(
+        DatabasePath(), useKey, OpenBooksReadOnly ? Database::Access::ReadOnly : Database::Access::Automatic);
+}
+
+bool RefuseWhenReadOnly(const QString &title)
+{
+    if (!DbConnection || !DbConnection->isReadOnly())
+        return false;
+    Platform::instance().message(
+        Platform::Icon::Exclamation, title,
+        QStringLiteral("The cash book \"%1\" is read-only: nothing can be changed in "
+                       "it. Make the file and its folder writable and start the "
+                       "program again.")
+            .arg(DbConnection->path()));
+    return true;
 }
 
 std::shared_ptr<Recordset> OpenRecordset(const QString &sql, const QVariantList &values)
@@ -163,6 +182,8 @@ void ResetGlobalState()
     ExpenseAccounts.reset();
     Categories.reset();
     ProgramEnding = false;
+    ReadOnlyBookAnnounced.clear();
+    OpenBooksReadOnly = false;
 }
 
 } // namespace Module1

@@ -27,14 +27,24 @@ inline Money TotalDebit;
 inline std::shared_ptr<Recordset> IncomeAccounts;
 inline std::shared_ptr<Recordset> ExpenseAccounts;
 inline std::shared_ptr<Recordset> Categories;
+// Opens every book read-only (the --read-only option); a book whose file or folder cannot be
+// written opens read-only anyway.
+inline bool OpenBooksReadOnly = false;
+// The read-only book the program has said is read-only (once per run).
+inline QString ReadOnlyBookAnnounced;
 // Set once the program has decided to end (the real platform never returns from that).
 inline bool ProgramEnding = false;
 
 // The database file: Main.mdb in the program's folder unless the command line names another.
 QString DatabasePath();
 void SetDatabasePath(const QString &path);
-// Replaces DbConnection with a new connection to DatabasePath().
-void OpenConnection();
+// Replaces DbConnection with a new connection to DatabasePath(), opened with the key given
+// (the book's password as UTF-8). Without one, the key the same book was open with until now,
+// else the built-in key. Throws WrongKeyError when the book needs another key.
+void OpenConnection(const QByteArray &key = {});
+// True when the open book cannot be written; then says so in a message titled with the
+// window's title, so that the window changes nothing.
+bool RefuseWhenReadOnly(const QString &title);
 
 // --- Shared routines ---
 // Runs a SELECT with bound values on DbConnection; failures go to the caller.

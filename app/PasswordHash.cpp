@@ -18,8 +18,8 @@ QString hash(const QString &password)
     ensureSodium();
     const QByteArray utf8 = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, utf8.constData(), quint64(utf8.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    if (crypto_pwhash_str_alg(out, utf8.constData(), quint64(utf8.size()), OpsLimit, MemLimitBytes,
+                              crypto_pwhash_ALG_ARGON2ID13) != 0)
         throw std::runtime_error("There is not enough memory to protect the password.");
     return QString::fromLatin1(out);
 }
@@ -32,6 +32,16 @@ bool matches(const QString &password, const QString &storedHash)
         return false;
     const QByteArray utf8 = password.toUtf8();
     return crypto_pwhash_str_verify(stored.constData(), utf8.constData(), quint64(utf8.size())) == 0;
+}
+
+bool needsRehash(const QString &storedHash)
+{
+    ensureSodium();
+    const QByteArray stored = storedHash.toLatin1();
+    if (stored.isEmpty() || stored.size() >= crypto_pwhash_STRBYTES)
+        return false;
+    // Non-zero both for another setting and for a string of another algorithm.
+    return crypto_pwhash_str_needs_rehash(stored.constData(), OpsLimit, MemLimitBytes) != 0;
 }
 
 } // namespace PasswordHash

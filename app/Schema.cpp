@@ -162,6 +162,13 @@ void checkAndUpgrade(Database &db)
                                                "(the table %2 is missing).")
                                     .arg(db.path(), QString::fromLatin1(table)));
     }
+    if (version < CurrentVersion && db.isReadOnly())
+        throw DatabaseError(QStringLiteral("The database \"%1\" is read-only and of an older format (%2): it "
+                                           "must be opened once where it can be written, to be brought up to "
+                                           "format %3.")
+                                .arg(db.path())
+                                .arg(version)
+                                .arg(CurrentVersion));
     if (version < CurrentVersion)
         upgrade(db, version);
 }

@@ -4,6 +4,7 @@
 #include "app/Module1.h"
 #include "app/Platform.h"
 #include "app/Settings.h"
+#include "forms/frmBookPassword.h"
 #include "forms/frmLogIn.h"
 #include "forms/frmMain.h"
 #include "forms/frmWelcome.h"
@@ -19,13 +20,45 @@ bool isPortableBook(const QString &path)
 {
     return QFileInfo(path).absoluteFilePath() == QFileInfo(BookLocation::portableBook()).absoluteFilePath();
 }
+
+// The book opened: with the built-in key (or the key it had until Logout), else with its
+// password, asked for. False when that was given up (said already, or cancelled quietly).
+bool openTheBook()
+{
+    try {
+        Module1::OpenConnection();
+        return true;
+    } catch (const WrongKeyError &) {
+    }
+    Module1::DbConnection.reset();
+    frmBookPassword prompt(Module1::DatabasePath());
+    return prompt.exec() == QDialog::Accepted && Module1::DbConnection;
+}
+
+// A read-only book is said once per run, when it is first opened.
+void sayWhenReadOnly()
+{
+    using namespace Module1;
+    if (!DbConnection->isReadOnly() || ReadOnlyBookAnnounced == DatabasePath())
+        return;
+    ReadOnlyBookAnnounced = DatabasePath();
+    Platform::instance().message(
+        Platform::Icon::Information, ApplicationTitle,
+        QStringLiteral("The cash book \"%1\" is read-only: you can look at everything in it, but nothing can "
+                       "be posted or changed.")
+            .arg(DatabasePath()));
+}
 } // namespace
 
 void Main()
 {
     using namespace Module1;
     try {
-        OpenConnection();
+        if (!openTheBook()) {
+            EndProgram();
+            return;
+        }
+        sayWhenReadOnly();
         // A portable copy is found beside the program every time; any other book is the one
         // to come back to.
         if (!isPortableBook(DatabasePath()))

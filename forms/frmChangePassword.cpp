@@ -52,6 +52,8 @@ void frmChangePassword::cmdUpdate_Click()
 {
     using namespace Module1;
     Platform &platform = Platform::instance();
+    if (RefuseWhenReadOnly(Title))
+        return;
     try {
         auto user = OpenRecordset(QStringLiteral("SELECT * FROM tblUsers WHERE UserID = ?"), {CurrentUserID});
         if (ui->txtNewPassword->text() != ui->txtConfirmPassword->text()) {

@@ -289,6 +289,8 @@ QLabel *frmEntry::lblCurrSuffix() const
 
 void frmEntry::cmdAdd_Click()
 {
+    if (Module1::RefuseWhenReadOnly(QStringLiteral("Error! Feeding Entry")))
+        return;
     try {
         // All three checks run, so one press may show up to three messages.
         const bool dateValid = ValidateDate();

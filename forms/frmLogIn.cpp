@@ -18,6 +18,20 @@ bool isEnter(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
+
+// A hash made with an older, costlier setting is replaced while the password is at hand. A
+// failure changes nothing: the old hash still signs in, and the next sign-in tries again.
+void rehashIfOutdated(int userId, const QString &password, const QString &stored)
+{
+    using namespace Module1;
+    if (!PasswordHash::needsRehash(stored) || !DbConnection || DbConnection->isReadOnly())
+        return;
+    try {
+        Execute(QStringLiteral("UPDATE tblUsers SET Password = ? WHERE UserID = ? AND Password = ?"),
+                {PasswordHash::hash(password), userId, stored});
+    } catch (const std::exception &) {
+    }
+}
 } // namespace
 
 frmLogIn::frmLogIn(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::frmLogIn>())
@@ -92,6 +106,7 @@ void frmLogIn::cmdLogIN_Click()
             if (!PasswordHash::matches(typedPassword, password.toString()))
                 continue;
             iUserID = int(users->number(QStringLiteral("UserID")));
+            rehashIfOutdated(iUserID, typedPassword, password.toString());
             accept();
             Authenticated = true;
             return;

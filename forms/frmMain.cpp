@@ -13,6 +13,7 @@
 #include "forms/frmCurrency.h"
 #include "forms/frmEntry.h"
 #include "forms/frmReport.h"
+#include "forms/frmSecurity.h"
 #include "forms/frmTheme.h"
 #include "forms/frmWelcome.h"
 #include "forms/frmflow.h"
@@ -70,6 +71,8 @@ const FixedButton FixedButtons[] = {
     {"13", "12", "Change\r\nTheme", 3, "Changes the Theme for the Office Ribbon"},
     {"14", "13", "\r\nCalculator", 4, "Runs the calculator program"},
     {"15", "14", "\r\nCurrency", 5, "Sets currency for your cash"},
+    // Beyond the classic twelve: the book's password.
+    {"29", "14", "\r\nSecurity", 1, "Protects the cash book with a password of its own"},
     {"16", "15", "About\r\nProgrammer", 6, ""},
     {"17", "15", "About\r\nProduct", 7, ""},
     {"18", "15", "Visit\r\nWebsite", 8, ""},
@@ -328,6 +331,8 @@ void frmMain::Ribbon1_ButtonClick(const QString &Key, const QString &)
         showWindowOfTheRun(&frmIncome::instance());
     } else if (Key == QLatin1String("23")) {
         showWindowOfTheRun(&frmExpense::instance());
+    } else if (Key == QLatin1String("29")) {
+        ShowForm(new frmSecurity(this), false);
     } else if (Key == QLatin1String("10")) {
         const QString book = frmWelcome::chooseExistingBook(this);
         if (!book.isEmpty())

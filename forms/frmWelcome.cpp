@@ -158,6 +158,8 @@ QString frmWelcome::chooseExistingBook(QWidget *parent)
         return QString();
     try {
         Database::open(file);
+    } catch (const WrongKeyError &) {
+        // A book with a password of its own: the password is asked for when it is opened.
     } catch (const std::exception &e) {
         warn(OpenTitle, QStringLiteral("\"%1\" is not a cash book that Quillory Tillwise can open.\r\n%2")
                             .arg(QFileInfo(file).fileName(), QString::fromUtf8(e.what())));

@@ -3,9 +3,11 @@
 #include "app/Administration.h"
 #include "app/Database.h"
 #include "app/Module1.h"
+#include "app/PasswordHash.h"
 #include "tests/support/DemoLedger.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -77,8 +79,50 @@ void BM_CreateDemoDatabase(benchmark::State &state)
     }
 }
 
+// The password check of one sign-in, against a stored hash of the setting earlier versions
+// used (0: 64 MiB, libsodium's interactive setting) and of today's (1: 19 MiB, two passes).
+// Its peak memory is the program's: run one argument alone under /usr/bin/time -v.
+void BM_SignInPasswordCheck(benchmark::State &state)
+{
+    static const QString earlierHash = QStringLiteral(
+        "$argon2id$v=19$m=65536,t=2,p=1$Z+nvKAGdT4AIrsU3h0aILw$Sm8uwGr0swXcN3UP8y6u9HtJUSAlX+AJGmM34DCRocA");
+    const QString stored = state.range(0) == 0 ? earlierHash : PasswordHash::hash(QStringLiteral("qorel"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PasswordHash::matches(QStringLiteral("qorel"), stored));
+}
+
+// Encrypting a whole book anew (protecting it with a password, then removing it again), on a
+// copy of the demo ledger.
+void BM_ReKey(benchmark::State &state)
+{
+    const QString path = fixturePath(QStringLiteral("rekey-%1.mdb").arg(state.range(0)));
+    QFile::remove(path);
+    QFile::copy(demoLedger(state.range(0)), path);
+    auto db = Database::open(path);
+    bool protectedBook = false;
+    for (auto _ : state) {
+        protectedBook = !protectedBook;
+        db->rekey(protectedBook ? QByteArrayLiteral("Blue heron 1987") : QByteArray());
+    }
+}
+
+// Start-up to the log-in of a read-only book: opened without locks, nothing written beside it.
+void BM_StartUpToLogInReadOnly(benchmark::State &state)
+{
+    Module1::SetDatabasePath(demoLedger(state.range(0)));
+    Module1::OpenBooksReadOnly = true;
+    for (auto _ : state) {
+        Module1::OpenConnection();
+        Module1::GetTotals();
+    }
+    Module1::OpenBooksReadOnly = false;
+}
+
 } // namespace
 
+BENCHMARK(BM_ReKey)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpToLogInReadOnly)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SignInPasswordCheck)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetTotals)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GetBalance)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadAccounts)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);

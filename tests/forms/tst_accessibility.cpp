@@ -7,12 +7,14 @@
 #include "forms/FormStyle.h"
 #include "forms/frmAboutProduct.h"
 #include "forms/frmAboutProgrammer.h"
+#include "forms/frmBookPassword.h"
 #include "forms/frmChangePassword.h"
 #include "forms/frmCurrency.h"
 #include "forms/frmEntry.h"
 #include "forms/frmLogIn.h"
 #include "forms/frmMain.h"
 #include "forms/frmReport.h"
+#include "forms/frmSecurity.h"
 #include "forms/frmTheme.h"
 #include "forms/frmflow.h"
 #include "tests/support/RecordingPlatform.h"
@@ -197,6 +199,8 @@ const QList<std::pair<const char *, OpenWindow>> &programWindows()
         {"income report", [] { return shown(&frmIncome::instance()); }},
         {"expense report", [] { return shown(&frmExpense::instance()); }},
         {"cash-flow summary", [] { return shown(&frmflow::instance()); }},
+        {"security", [] { return shown(new frmSecurity(&frmMain::instance())); }},
+        {"book password", [] { return shown(new frmBookPassword(DatabasePath(), &frmMain::instance())); }},
     };
     return windows;
 }

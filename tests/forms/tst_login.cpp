@@ -3,6 +3,7 @@
 #include "app/Administration.h"
 #include "app/Database.h"
 #include "app/Module1.h"
+#include "app/PasswordHash.h"
 #include "app/Settings.h"
 #include "forms/FormStyle.h"
 #include "forms/Main.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
+#include <sodium.h>
 
 using Icon = Platform::Icon;
 
@@ -77,6 +79,7 @@ private slots:
     void enterMovesFocusOnlyFromFilledBoxes();
     void focusedBoxIsHighlightedAndSelected();
     void rowWithoutPasswordNeverSignsIn();
+    void hashOfTheOlderSettingIsReplacedAtSignIn();
     void noUsersEndsTheProgram();
     void closeEndsTheProgram();
 
@@ -296,6 +299,47 @@ void LogInTest::rowWithoutPasswordNeverSignsIn()
     w.signIn(QStringLiteral("nopass"), QString());
     QVERIFY(!w.dialog.Authenticated);
     QCOMPARE(platform->messageTexts(), QStringList{QStringLiteral("Invalid username or password")});
+}
+
+void LogInTest::hashOfTheOlderSettingIsReplacedAtSignIn()
+{
+    // A hash made the way earlier versions made every hash: libsodium's interactive setting.
+    const auto oldHash = [](const QByteArray &password) {
+        char out[crypto_pwhash_STRBYTES];
+        if (crypto_pwhash_str(out, password.constData(), quint64(password.size()),
+                              crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+            return QString();
+        return QString::fromLatin1(out);
+    };
+    const QString file = env->createDatabase();
+    const QString old = oldHash("it's me");
+    QVERIFY(old.contains(QStringLiteral("$m=65536,t=2")));
+    QVERIFY(PasswordHash::needsRehash(old));
+    Database::open(file)->execute(QStringLiteral("UPDATE tblUsers SET UserName = 'sam', Password = ?"),
+                                  {old});
+    env->useDatabase(file);
+    const auto stored = [] {
+        return Module1::OpenRecordset(QStringLiteral("SELECT Password FROM tblUsers"))
+            ->text(QStringLiteral("Password"));
+    };
+    {
+        LogInWindow w; // a wrong password leaves the old hash alone
+        w.signIn(QStringLiteral("sam"), QStringLiteral("it's not me"));
+        QVERIFY(!w.dialog.Authenticated);
+        QCOMPARE(stored(), old);
+    }
+    LogInWindow w;
+    w.signIn(QStringLiteral("sam"), QStringLiteral("it's me"));
+    QVERIFY(w.dialog.Authenticated);
+    const QString renewed = stored();
+    QVERIFY2(renewed.startsWith(QStringLiteral("$argon2id$v=19$m=19456,t=2,")), qPrintable(renewed));
+    QVERIFY(!PasswordHash::needsRehash(renewed));
+    QVERIFY(PasswordHash::matches(QStringLiteral("it's me"), renewed));
+    QVERIFY(!PasswordHash::matches(QStringLiteral("it's not me"), renewed));
+    LogInWindow again; // and the new hash signs in as the old one did
+    again.signIn(QStringLiteral("SAM"), QStringLiteral("it's me"));
+    QVERIFY(again.dialog.Authenticated);
+    QCOMPARE(stored(), renewed);
 }
 
 void LogInTest::noUsersEndsTheProgram()

@@ -202,15 +202,23 @@ void MainWindowTest::loadStepFillsTheRibbon()
     QCOMPARE(mainWindow().windowTitle(), QStringLiteral("Quillory Tillwise"));
     QCOMPARE(ribbon().TabCount(), 4);
     QCOMPARE(ribbon().CatCount(), 6 + 6);      // fixed and the demo chart's
-    QCOMPARE(ribbon().ButtonCount(), 13 + 18); // the classic twelve, Open Another Book, accounts
+    QCOMPARE(ribbon().ButtonCount(), 14 + 18); // the classic twelve, Open Another Book, Security, accounts
     QCOMPARE(ribbon().CurrentTab(), QStringLiteral("1"));
     QCOMPARE(ribbon().shownButtonKeys(),
-             (QStringList{"11", "12", "19", "10", "13", "14", "15", "16", "17", "18"}));
-    // Captions beyond ASCII read as written (the ellipsis of "Open Another Book…").
-    QAccessibleInterface *user = QAccessible::queryAccessibleInterface(&ribbon())->child(4);
-    QCOMPARE(user->text(QAccessible::Name), QStringLiteral("User"));
-    QCOMPARE(user->child(3)->text(QAccessible::Name), QStringLiteral("Open Another Book…"));
+             (QStringList{"11", "12", "19", "10", "13", "14", "15", "29", "16", "17", "18"}));
     QCOMPARE(ribbon().width(), mainWindow().width());
+    // Captions beyond ASCII read as written ("…", not its UTF-8 bytes taken for Latin-1).
+    QStringList names;
+    const std::function<void(QAccessibleInterface *)> collect = [&](QAccessibleInterface *element) {
+        names << element->text(QAccessible::Name);
+        for (int i = 0; i < element->childCount(); ++i)
+            if (QAccessibleInterface *child = element->child(i))
+                collect(child);
+    };
+    collect(QAccessible::queryAccessibleInterface(&ribbon()));
+    const QString read = names.join(u'|');
+    QVERIFY2(read.contains(QStringLiteral("Book…")) && read.contains(QStringLiteral("Security")),
+             qPrintable(read));
     clickTab(QStringLiteral("2"));
     QCOMPARE(ribbon().shownButtonKeys(),
              (QStringList{"101", "102", "103", "111", "112", "113", "121", "122"}));
@@ -256,7 +264,7 @@ void MainWindowTest::missingCategoriesAndAccountsAreReported()
              QStringLiteral("Could not get accounts or didn't found any income/expense account.\r\n"
                             "please leave question about your problem at https://quillory.example/forums."));
     QCOMPARE(ribbon().CatCount(), 6);
-    QCOMPARE(ribbon().ButtonCount(), 13);
+    QCOMPARE(ribbon().ButtonCount(), 14);
     QCOMPARE(platform->endCount, 0);
 }
 
@@ -267,13 +275,13 @@ void MainWindowTest::incomeAccountsOnlyGiveNoAccountButton()
     openMainWindow(file);
     QCOMPARE(platform->messages.size(), 1);
     QCOMPARE(platform->messages[0].title, QStringLiteral("Error getting accounts list"));
-    QCOMPARE(ribbon().ButtonCount(), 13);
+    QCOMPARE(ribbon().ButtonCount(), 14);
     QCOMPARE(ribbon().CatCount(), 6 + 3);
 }
 
 void MainWindowTest::aFullRibbonSaysWhatItLeavesOut()
 {
-    // The ribbon holds 91 buttons: 13 fixed ones and 78 accounts. The program still starts.
+    // The ribbon holds 91 buttons: 14 fixed ones and 77 accounts. The program still starts.
     const QString file = env->createDatabase();
     {
         auto db = Database::open(file);
@@ -292,7 +300,7 @@ void MainWindowTest::aFullRibbonSaysWhatItLeavesOut()
     QCOMPARE(platform->messages.size(), 1);
     QCOMPARE(platform->messages[0].title, QStringLiteral("Error getting accounts list"));
     QCOMPARE(platform->messages[0].text,
-             QStringLiteral("The ribbon holds 91 buttons at most: 22 accounts are not shown."));
+             QStringLiteral("The ribbon holds 91 buttons at most: 23 accounts are not shown."));
 }
 
 void MainWindowTest::savedThemeIsApplied_data()
@@ -565,7 +573,7 @@ void MainWindowTest::anotherUserGetsTheirOwnRibbon()
     QVERIFY(openWindows<frmEntry>().isEmpty());
     QVERIFY(openWindows<frmChangePassword>().isEmpty());
     QVERIFY(openWindows<frmflow>().isEmpty());
-    QCOMPARE(ribbon().ButtonCount(), 13 + 2);
+    QCOMPARE(ribbon().ButtonCount(), 14 + 2);
     QCOMPARE(ribbon().CatCount(), 6 + 2);
     clickTab(QStringLiteral("2"));
     QCOMPARE(ribbon().shownCategoryCount(), 1);
@@ -594,7 +602,7 @@ void MainWindowTest::userZeroIsAUserLikeAnyOther()
         QVERIFY(mainWindow().isLoaded());
         QCOMPARE(ribbon().TabCount(), 4);
         QCOMPARE(ribbon().CatCount(), 6 + 6);
-        QCOMPARE(ribbon().ButtonCount(), 13 + 18);
+        QCOMPARE(ribbon().ButtonCount(), 14 + 18);
     };
     openMainWindow(file);
     checkZerosRibbon();
@@ -605,7 +613,7 @@ void MainWindowTest::userZeroIsAUserLikeAnyOther()
     QCOMPARE(CurrentUserID, 2);
     QVERIFY(openWindows<frmEntry>().isEmpty()); // user 0's entry form went
     QCOMPARE(ribbon().CatCount(), 6 + 1);
-    QCOMPARE(ribbon().ButtonCount(), 13 + 2);
+    QCOMPARE(ribbon().ButtonCount(), 14 + 2);
 
     signInAgain(QStringLiteral("qorel"), QStringLiteral("qorel"));
     checkZerosRibbon();

@@ -10,11 +10,13 @@
 #include "forms/Main.h"
 #include "forms/frmAboutProduct.h"
 #include "forms/frmAboutProgrammer.h"
+#include "forms/frmBookPassword.h"
 #include "forms/frmChangePassword.h"
 #include "forms/frmCurrency.h"
 #include "forms/frmEntry.h"
 #include "forms/frmMain.h"
 #include "forms/frmReport.h"
+#include "forms/frmSecurity.h"
 #include "forms/frmTheme.h"
 #include "forms/frmWelcome.h"
 #include "forms/frmflow.h"
@@ -182,6 +184,24 @@ void tour(TourPlatform &platform)
     clickButton(QStringLiteral("1"), QStringLiteral("16"));
     save(&frmAboutProgrammer::instance(), QStringLiteral("about-programmer"));
     frmAboutProgrammer::instance().hide();
+
+    // The book's own password: the Security window with a new password typed, and the prompt
+    // a protected book shows before the log-in.
+    clickButton(QStringLiteral("1"), QStringLiteral("29"));
+    frmSecurity *security = newestWindow<frmSecurity>();
+    save(security, QStringLiteral("security"));
+    security->findChild<QLineEdit *>(QStringLiteral("txtNewPassword"))
+        ->setText(QStringLiteral("Blue heron 1987"));
+    security->findChild<QLineEdit *>(QStringLiteral("txtConfirmPassword"))
+        ->setText(QStringLiteral("Blue heron 1987"));
+    save(security, QStringLiteral("security-typed"));
+    security->close();
+    {
+        frmBookPassword prompt(Module1::DatabasePath(), &main);
+        prompt.show();
+        QTest::qWaitForWindowExposed(&prompt);
+        save(&prompt, QStringLiteral("book-password"));
+    }
 
     // An income account: a posting, its success message, and the list of entries.
     clickButton(QStringLiteral("2"), QStringLiteral("101"));

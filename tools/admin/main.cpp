@@ -1,7 +1,10 @@
 // tillwise-admin: creates cash book files and adds users, categories and accounts to them.
 // Every refusal is one line on standard error and a non-zero exit, and leaves the file as it was.
+// A book protected with a password is opened with its password from a prompt without echo or
+// from the first line of standard input (--password-stdin), never from the command line.
 
 #include "app/Administration.h"
+#include "app/BookPassword.h"
 #include "app/Database.h"
 
 #include <QCoreApplication>
@@ -32,7 +35,13 @@ const char Usage[] =
     "  tillwise-admin add-account FILE ID income|expense USER CATEGORY NAME [DESCRIPTION [CAPTION]]\n"
     "                                                      (\\n in CAPTION starts its second line)\n"
     "  tillwise-admin list FILE\n"
-    "  tillwise-admin --version\n";
+    "  tillwise-admin set-password FILE                    (protects the book with a password of its own,\n"
+    "                                                      from the terminal or standard input)\n"
+    "  tillwise-admin remove-password FILE                 (back to the program's built-in key)\n"
+    "  tillwise-admin --version\n"
+    "\n"
+    "A book protected with a password asks for it on the terminal. With --password-stdin the\n"
+    "book's password is the first line of standard input (before any other password).\n";
 
 struct UsageError
 {
@@ -49,13 +58,16 @@ int toNumber(const QString &text, const char *what)
     return value;
 }
 
+// The book's password is the first line of standard input.
+bool bookPasswordFromInput = false;
+
 // One line of standard input without its line end. Input that ends before a line starts
 // gives no password and is refused; an empty line is the empty password, a valid one.
-std::string readLine()
+std::string readLine(const char *missing = "No password was given on standard input.")
 {
     std::string line;
     if (!std::getline(std::cin, line))
-        throw AdminError(QStringLiteral("No password was given on standard input."));
+        throw AdminError(QString::fromUtf8(missing));
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     return line;
@@ -63,13 +75,14 @@ std::string readLine()
 
 std::string readHidden(const char *prompt)
 {
-    std::fputs(prompt, stderr);
-    std::fflush(stderr);
+    // Echo goes off before the prompt shows, so that nothing typed at once is shown.
     termios old{};
     tcgetattr(STDIN_FILENO, &old);
     termios silent = old;
     silent.c_lflag &= ~tcflag_t(ECHO);
     tcsetattr(STDIN_FILENO, TCSANOW, &silent);
+    std::fputs(prompt, stderr);
+    std::fflush(stderr);
     const auto restore = qScopeGuard([&old] {
         tcsetattr(STDIN_FILENO, TCSANOW, &old);
         std::fputs("\n", stderr);
@@ -88,6 +101,43 @@ QString readPassword(const QString &userName)
     if (first != second)
         throw AdminError(QStringLiteral("The two passwords differ; nothing was changed."));
     return QString::fromStdString(first);
+}
+
+// The book, opened with the built-in key, else with its password: from the first line of
+// standard input with --password-stdin, else from the terminal (three tries).
+std::unique_ptr<Database> openBook(const QString &path)
+{
+    if (bookPasswordFromInput) {
+        const QByteArray key =
+            QByteArray::fromStdString(readLine("No password of the cash book was given on standard input."));
+        try {
+            return Database::open(path, key);
+        } catch (const WrongKeyError &) {
+            throw AdminError(QStringLiteral("The password does not open the cash book \"%1\" (or the file is "
+                                            "damaged); nothing was changed.")
+                                 .arg(path));
+        }
+    }
+    try {
+        return Database::open(path);
+    } catch (const WrongKeyError &e) {
+        if (!isatty(STDIN_FILENO))
+            throw AdminError(e.message() +
+                             QStringLiteral(" Give its password on standard input with --password-stdin."));
+    }
+    for (int attempt = 1;; ++attempt) {
+        const QByteArray key = QByteArray::fromStdString(
+            readHidden(QStringLiteral("Password of the cash book %1: ").arg(path).toLocal8Bit().constData()));
+        try {
+            return Database::open(path, key);
+        } catch (const WrongKeyError &) {
+            if (attempt == 3)
+                throw AdminError(
+                    QStringLiteral("The password was wrong three times (or the file is damaged); "
+                                   "nothing was changed."));
+            std::fputs("The password is wrong.\n", stderr);
+        }
+    }
 }
 
 int create(const QStringList &args)
@@ -113,6 +163,9 @@ int create(const QStringList &args)
             throw UsageError{QStringLiteral("create does not know \"%1\".").arg(args.at(i))};
         }
     }
+    if (bookPasswordFromInput)
+        throw UsageError{QStringLiteral("create makes a book without a password of its own: protect it "
+                                        "afterwards with set-password.")};
     if (book.entries > 0 && !book.exampleAccounts)
         throw UsageError{QStringLiteral("--entries adds entries to the demo accounts: give --demo too.")};
     // Refused before a password is asked for; the rest is checked where the book is made.
@@ -150,7 +203,7 @@ int addUser(const QStringList &args)
     if (args.size() != 3)
         throw UsageError{QStringLiteral("add-user needs FILE ID NAME.")};
     const int id = toNumber(args.at(1), "ID");
-    auto db = Database::open(args.at(0));
+    auto db = openBook(args.at(0));
     const QString password = readPassword(args.at(2));
     Administration::addUser(*db, id, args.at(2), password);
     std::printf("Added user %d, %s\n", id, qPrintable(args.at(2)));
@@ -162,7 +215,7 @@ int addCategory(const QStringList &args)
     if (args.size() != 4)
         throw UsageError{QStringLiteral("add-category needs FILE ID TAB NAME.")};
     const int id = toNumber(args.at(1), "ID");
-    auto db = Database::open(args.at(0));
+    auto db = openBook(args.at(0));
     Administration::addCategory(*db, id, args.at(2), args.at(3));
     std::printf("Added category %s, %s\n", qPrintable(args.at(1)), qPrintable(args.at(3)));
     return 0;
@@ -184,7 +237,7 @@ int addAccount(const QStringList &args)
     account.name = args.at(5);
     account.description = args.value(6);
     account.menuCaption = args.value(7).replace(QStringLiteral("\\n"), QStringLiteral("\r\n"));
-    auto db = Database::open(args.at(0));
+    auto db = openBook(args.at(0));
     Administration::addAccount(*db, account);
     std::printf("Added %s account %d, %s\n", account.income ? "income" : "expense", account.id,
                 qPrintable(account.name));
@@ -195,8 +248,60 @@ int list(const QStringList &args)
 {
     if (args.size() != 1)
         throw UsageError{QStringLiteral("list needs FILE.")};
-    auto db = Database::open(args.at(0));
+    auto db = openBook(args.at(0));
     std::fputs(qPrintable(Administration::describe(*db)), stdout);
+    return 0;
+}
+
+// Reads a new password for the book: twice without echo on a terminal, else one line.
+QString readNewBookPassword()
+{
+    QString password;
+    if (!isatty(STDIN_FILENO)) {
+        password =
+            QString::fromStdString(readLine("No new password of the cash book was given on standard input."));
+    } else {
+        const std::string first = readHidden("New password of the cash book: ");
+        const std::string second = readHidden("The same password again: ");
+        if (first != second)
+            throw AdminError(QStringLiteral("The two passwords differ; nothing was changed."));
+        password = QString::fromStdString(first);
+    }
+    const QString refusal = BookPassword::refusal(password);
+    if (!refusal.isEmpty())
+        throw AdminError(refusal + QStringLiteral(" Nothing was changed."));
+    return password;
+}
+
+// The one FILE of a command that encrypts the book anew, opened; refused when read-only.
+std::unique_ptr<Database> openBookToReKey(const QStringList &args, const char *command)
+{
+    if (args.size() != 1)
+        throw UsageError{QStringLiteral("%1 needs FILE.").arg(QLatin1String(command))};
+    auto db = openBook(args.at(0));
+    if (db->isReadOnly())
+        throw AdminError(
+            QStringLiteral("The cash book \"%1\" is read-only: nothing was changed.").arg(args.at(0)));
+    return db;
+}
+
+int setPassword(const QStringList &args)
+{
+    auto db = openBookToReKey(args, "set-password");
+    const QString password = readNewBookPassword();
+    db->rekey(password.toUtf8());
+    std::printf("%s is now protected with its new password (%s).\n", qPrintable(args.at(0)),
+                qPrintable(BookPassword::strengthText(password).toLower()));
+    return 0;
+}
+
+int removePassword(const QStringList &args)
+{
+    auto db = openBookToReKey(args, "remove-password");
+    const bool had = db->hasPassword();
+    db->rekey({});
+    std::printf(had ? "%s has no password of its own any more.\n" : "%s had no password of its own.\n",
+                qPrintable(args.at(0)));
     return 0;
 }
 
@@ -215,6 +320,11 @@ int main(int argc, char *argv[])
         std::fputs(Usage, args.isEmpty() ? stderr : stdout);
         return args.isEmpty() ? ExitUsage : 0;
     }
+    bookPasswordFromInput = args.removeAll(QStringLiteral("--password-stdin")) > 0;
+    if (args.isEmpty()) {
+        std::fputs(Usage, stderr);
+        return ExitUsage;
+    }
     const QString command = args.takeFirst();
     try {
         if (command == QLatin1String("create"))
@@ -227,6 +337,10 @@ int main(int argc, char *argv[])
             return addAccount(args);
         if (command == QLatin1String("list"))
             return list(args);
+        if (command == QLatin1String("set-password"))
+            return setPassword(args);
+        if (command == QLatin1String("remove-password"))
+            return removePassword(args);
         throw UsageError{QStringLiteral("There is no command \"%1\".").arg(command)};
     } catch (const UsageError &e) {
         std::fprintf(stderr, "tillwise-admin: %s\n%s", qPrintable(e.message), Usage);
