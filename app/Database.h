@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -60,11 +62,32 @@ public:
     // the file already exists.
     static std::unique_ptr<Database> create(const QString &path);
 
+    // How a plain connection opens its file.
+    enum class Access { ReadOnly, ReadWrite, CreateEmpty };
+    // A plain connection to a database file with the given key, for copying and checking
+    // files: the key is tried on the first page, nothing else is checked, upgraded or changed.
+    static std::unique_ptr<Database> openPlain(const QString &path, const QByteArray &key, Access access);
+    // The key this program's files are encrypted with when no other is given.
+    static QByteArray builtInKey();
+
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
     QString path() const { return m_path; }
+    // The key the file was opened with: a copy of the file is encrypted with the same.
+    QByteArray key() const { return m_key; }
+    // A quick check that costs nearly nothing on a book of any size: the file is as long as
+    // the database it holds says. The fault in a few words, empty when there is none.
+    QString lengthFault();
+    // Rows written through this connection since it was opened.
+    qint64 changeCount() const;
+
+    // Copies the whole database into destination (an empty file, opened with the same key)
+    // with the engine's online backup, a few hundred pages at a time, inside one read
+    // transaction of this connection, so the copy is one consistent state even while other
+    // connections write. progress(done, total) is called between steps.
+    void copyTo(Database &destination, const std::function<void(int, int)> &progress = {});
 
     Statement prepare(const QString &sql);
     // Runs one statement with bound values.
@@ -91,12 +114,12 @@ public:
     };
 
 private:
-    enum class Mode { OpenExisting, CreateNew };
-    Database(const QString &path, Mode mode);
+    Database(const QString &path, const QByteArray &key, int flags);
     void applyKeyAndSettings();
     void useDurableJournal();
     void checkReadable();
 
     QString m_path;
+    QByteArray m_key;
     sqlite3 *m_db = nullptr;
 };

@@ -15,6 +15,11 @@ QString &databasePathOverride()
     return path;
 }
 
+// Rows written by the connections to the book that are closed, and the count at its last backup.
+qint64 changesOfClosedConnections = 0;
+qint64 changesAtBackup = 0;
+QString changesBook;
+
 Database &connection()
 {
     if (!DbConnection)
@@ -43,8 +48,30 @@ void SetDatabasePath(const QString &path)
 
 void OpenConnection()
 {
+    if (DbConnection)
+        changesOfClosedConnections += DbConnection->changeCount();
     DbConnection.reset();
+    if (changesBook != DatabasePath()) {
+        changesBook = DatabasePath();
+        changesOfClosedConnections = 0;
+        changesAtBackup = 0;
+    }
     DbConnection = Database::open(DatabasePath());
+}
+
+qint64 ChangesThisRun()
+{
+    return changesOfClosedConnections + (DbConnection ? DbConnection->changeCount() : 0);
+}
+
+void MarkBackedUp(qint64 changes)
+{
+    changesAtBackup = changes;
+}
+
+bool BookChangedSinceBackup()
+{
+    return ChangesThisRun() > changesAtBackup;
 }
 
 std::shared_ptr<Recordset> OpenRecordset(const QString &sql, const QVariantList &values)
@@ -142,6 +169,10 @@ QString GetSuffix(const QString &text, const QString &separator)
 
 void EndProgram()
 {
+    if (!ProgramEnding && BeforeProgramEnds) {
+        ProgramEnding = true;
+        BeforeProgramEnds();
+    }
     ProgramEnding = true;
     Settings::sync();
     IncomeAccounts.reset();
@@ -163,6 +194,9 @@ void ResetGlobalState()
     ExpenseAccounts.reset();
     Categories.reset();
     ProgramEnding = false;
+    changesOfClosedConnections = 0;
+    changesAtBackup = 0;
+    changesBook.clear();
 }
 
 } // namespace Module1

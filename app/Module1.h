@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 // The program's global state and the routines that several windows share.
@@ -35,6 +36,15 @@ QString DatabasePath();
 void SetDatabasePath(const QString &path);
 // Replaces DbConnection with a new connection to DatabasePath().
 void OpenConnection();
+
+// Rows written to the book of DatabasePath() during this run, over all its connections.
+qint64 ChangesThisRun();
+// Notes that a backup holds the book as it was when ChangesThisRun() was changes.
+void MarkBackedUp(qint64 changes);
+// True when the book was written to since it was opened, or since its last backup.
+bool BookChangedSinceBackup();
+// Runs first when the program ends (the backup at the end of a run).
+inline std::function<void()> BeforeProgramEnds;
 
 // --- Shared routines ---
 // Runs a SELECT with bound values on DbConnection; failures go to the caller.

@@ -1,8 +1,12 @@
-// tillwise-admin: creates cash book files and adds users, categories and accounts to them.
+// tillwise-admin: creates cash book files and adds users, categories and accounts to them;
+// backs books up, restores and checks them.
 // Every refusal is one line on standard error and a non-zero exit, and leaves the file as it was.
 
 #include "app/Administration.h"
+#include "app/Backup.h"
 #include "app/Database.h"
+#include "app/Money.h"
+#include "app/Schema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -32,6 +36,10 @@ const char Usage[] =
     "  tillwise-admin add-account FILE ID income|expense USER CATEGORY NAME [DESCRIPTION [CAPTION]]\n"
     "                                                      (\\n in CAPTION starts its second line)\n"
     "  tillwise-admin list FILE\n"
+    "  tillwise-admin backup FILE [DEST]                   (DEST: a folder or a new file; without it the\n"
+    "                                                      book's backup folder, old backups pruned)\n"
+    "  tillwise-admin restore BACKUP FILE                  (FILE is backed up first)\n"
+    "  tillwise-admin verify FILE                          (integrity, format, counts, totals)\n"
     "  tillwise-admin --version\n";
 
 struct UsageError
@@ -200,6 +208,89 @@ int list(const QStringList &args)
     return 0;
 }
 
+// The key a book is opened with.
+QByteArray bookKey(const QString &)
+{
+    return Database::builtInKey();
+}
+
+int backup(const QStringList &args)
+{
+    if (args.isEmpty() || args.size() > 2)
+        throw UsageError{QStringLiteral("backup needs FILE and at most one DEST.")};
+    const QString book = args.at(0);
+    if (!QFileInfo(book).isFile())
+        throw AdminError(QStringLiteral("The book \"%1\" does not exist.").arg(book));
+    const QByteArray key = bookKey(book);
+    const bool tty = isatty(STDERR_FILENO);
+    const Backup::Progress progress = [tty](int done, int total) {
+        if (tty)
+            std::fprintf(stderr, "\r  %d of %d pages", done, total);
+    };
+    QString made;
+    if (args.size() == 2 && !QFileInfo(args.at(1)).isDir()) {
+        made = args.at(1);
+        if (QFileInfo::exists(made))
+            throw AdminError(
+                QStringLiteral("The file \"%1\" already exists; nothing was changed.").arg(made));
+        Backup::copyChecked(book, key, made, progress);
+    } else {
+        const QString folder = args.size() == 2 ? args.at(1) : Backup::folderFor(book);
+        made = Backup::make(book, key, folder, QDateTime::currentDateTime(), progress);
+        if (args.size() == 1)
+            Backup::prune(folder);
+    }
+    if (tty)
+        std::fputs("\n", stderr);
+    std::printf("Backed up %s to %s\n", qPrintable(book), qPrintable(made));
+    return 0;
+}
+
+int restore(const QStringList &args)
+{
+    if (args.size() != 2)
+        throw UsageError{QStringLiteral("restore needs BACKUP FILE.")};
+    const QString book = args.at(1);
+    const QString folder = Backup::folderFor(book);
+    Backup::restore(args.at(0), book, bookKey(book), folder);
+    std::printf("Restored %s from %s (the book as it was is kept in %s)\n", qPrintable(book),
+                qPrintable(args.at(0)), qPrintable(folder));
+    return 0;
+}
+
+int verify(const QStringList &args)
+{
+    if (args.size() != 1)
+        throw UsageError{QStringLiteral("verify needs FILE.")};
+    const Backup::Report report = Backup::verify(args.at(0), bookKey(args.at(0)));
+    std::printf("File: %s\n", qPrintable(report.path));
+    if (report.readable) {
+        std::printf("Integrity: %s\n",
+                    report.intact ? "ok"
+                                  : qPrintable(QStringLiteral("damaged (%1)").arg(report.integrityText)));
+        std::printf("Format: %d (this program reads up to %d)\n", report.schemaVersion,
+                    Schema::CurrentVersion);
+    }
+    if (report.versionKnown) {
+        std::printf("Users: %lld\nAccounts: %lld\nEntries: %lld\nDeleted entries: %lld\n",
+                    static_cast<long long>(report.users), static_cast<long long>(report.accounts),
+                    static_cast<long long>(report.entries), static_cast<long long>(report.deletedEntries));
+        std::printf("Income: %s\nExpense: %s\n",
+                    qPrintable(Money::fromUnits(report.totalIncome).toPlainString()),
+                    qPrintable(Money::fromUnits(report.totalExpense).toPlainString()));
+        std::printf("Running totals: %s\n",
+                    report.totalsMatch ? "match the entries" : "DIFFER from the entries");
+    }
+    if (report.good()) {
+        std::printf("Result: good\n");
+        return 0;
+    }
+    for (const QString &fault : report.faults)
+        std::fprintf(stderr, "tillwise-admin: %s\n", qPrintable(fault));
+    std::printf("Result: %lld fault(s)\n", static_cast<long long>(report.faults.size()));
+    return ExitRefused;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -227,6 +318,12 @@ int main(int argc, char *argv[])
             return addAccount(args);
         if (command == QLatin1String("list"))
             return list(args);
+        if (command == QLatin1String("backup"))
+            return backup(args);
+        if (command == QLatin1String("restore"))
+            return restore(args);
+        if (command == QLatin1String("verify"))
+            return verify(args);
         throw UsageError{QStringLiteral("There is no command \"%1\".").arg(command)};
     } catch (const UsageError &e) {
         std::fprintf(stderr, "tillwise-admin: %s\n%s", qPrintable(e.message), Usage);
