@@ -152,6 +152,12 @@ Report verify(const QString &path, const QByteArray &key)
         return report;
     }
     report.readable = true;
+    // One read transaction: the sums and the running totals are read from one state of the
+    // book, even while the program writes to it.
+    try {
+        db->executeScript(QStringLiteral("BEGIN"));
+    } catch (const DatabaseError &) {
+    }
     try {
         const QString cut = db->lengthFault();
         Statement check = db->prepare(QStringLiteral("PRAGMA integrity_check"));
@@ -176,6 +182,10 @@ Report verify(const QString &path, const QByteArray &key)
         checkContents(*db, report);
     } catch (const DatabaseError &e) {
         report.faults << QStringLiteral("Its contents could not be read: %1").arg(e.message());
+    }
+    try {
+        db->executeScript(QStringLiteral("COMMIT"));
+    } catch (const DatabaseError &) {
     }
     return report;
 }

@@ -4,6 +4,8 @@
 #include "app/Module1.h"
 #include "app/Platform.h"
 #include "app/Settings.h"
+#include "forms/AutoBackup.h"
+#include "forms/BookSafety.h"
 #include "forms/frmLogIn.h"
 #include "forms/frmMain.h"
 #include "forms/frmWelcome.h"
@@ -19,19 +21,35 @@ bool isPortableBook(const QString &path)
 {
     return QFileInfo(path).absoluteFilePath() == QFileInfo(BookLocation::portableBook()).absoluteFilePath();
 }
+
+// Opens the book; a damaged one is offered to be restored from its newest good backup first.
+void openTheBook()
+{
+    try {
+        Module1::OpenConnection();
+    } catch (const DatabaseError &e) {
+        if (!BookSafety::offerRestoreAtOpen(Module1::DatabasePath(), e.message()))
+            throw;
+        Module1::OpenConnection();
+    }
+}
 } // namespace
 
 void Main()
 {
     using namespace Module1;
+    // Whatever way the program ends, a book changed since its last backup is backed up first.
+    BeforeProgramEnds = [] { AutoBackup::instance().atBookClose(); };
     try {
-        OpenConnection();
+        openTheBook();
         // A portable copy is found beside the program every time; any other book is the one
         // to come back to.
         if (!isPortableBook(DatabasePath()))
             BookLocation::rememberBook(DatabasePath());
         GetTotals();
 
+        // The full check of the book runs beside the log-in and speaks only of a fault.
+        BookSafety::BackgroundCheck::instance().start(DatabasePath(), DbConnection->key());
         frmLogIn logIn;
         logIn.setUserName(std::exchange(nextLogInName, QString()));
         logIn.exec();
@@ -49,6 +67,7 @@ void Main()
         CurrencySuffix = GetSuffix(currency, QStringLiteral(","));
 
         frmMain::instance().showMainWindow();
+        AutoBackup::instance().dailyIfDue();
     } catch (const std::exception &e) {
         Platform::instance().message(Platform::Icon::Information, ApplicationTitle,
                                      QString::fromUtf8(e.what()));
@@ -76,6 +95,8 @@ void StartProgram(const QString &databaseOption)
 
 void SwitchBook(const QString &path)
 {
+    if (QFileInfo(path).absoluteFilePath() != QFileInfo(Module1::DatabasePath()).absoluteFilePath())
+        AutoBackup::instance().atBookClose();
     frmMain::instance().hide();
     Module1::SetDatabasePath(path);
     Main();
