@@ -20,6 +20,7 @@
 #include "tests/support/RecordingPlatform.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -205,6 +206,10 @@ void MainWindowTest::loadStepFillsTheRibbon()
     QCOMPARE(ribbon().CurrentTab(), QStringLiteral("1"));
     QCOMPARE(ribbon().shownButtonKeys(),
              (QStringList{"11", "12", "19", "10", "13", "14", "15", "28", "16", "17", "18"}));
+    // Captions beyond ASCII read as written (the ellipsis of "Open Another Book…").
+    QAccessibleInterface *user = QAccessible::queryAccessibleInterface(&ribbon())->child(4);
+    QCOMPARE(user->text(QAccessible::Name), QStringLiteral("User"));
+    QCOMPARE(user->child(3)->text(QAccessible::Name), QStringLiteral("Open Another Book…"));
     QCOMPARE(ribbon().width(), mainWindow().width());
     clickTab(QStringLiteral("2"));
     QCOMPARE(ribbon().shownButtonKeys(),
