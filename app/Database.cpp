@@ -193,6 +193,8 @@ std::unique_ptr<Database> Database::open(const QString &path, const QByteArray &
     const bool writable = file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
     const Mode mode = access == Access::ReadOnly || !writable ? Mode::OpenReadOnly : Mode::OpenExisting;
     std::unique_ptr<Database> db(new Database(path, key.isEmpty() ? builtInKey() : key, mode));
+    if (const QString fault = db->lengthFault(); !fault.isEmpty())
+        throw DatabaseError(QStringLiteral("The database file \"%1\" is damaged: %2.").arg(path, fault));
     // Checked before anything is written, so that a file that is not ours stays as it was.
     Schema::checkAndUpgrade(*db);
     if (!db->isReadOnly())
@@ -216,11 +218,11 @@ QByteArray Database::builtInKey()
 }
 
 Database::Database(const QString &path, const QByteArray &key, Mode mode)
-    : m_path(path), m_key(key), m_readOnly(mode == Mode::OpenReadOnly)
+    : m_path(path), m_key(key), m_readOnly(mode == Mode::OpenReadOnly || mode == Mode::PlainReadOnly)
 {
     QByteArray target = path.toUtf8();
     int flags = SQLITE_OPEN_READWRITE | (mode == Mode::CreateNew ? SQLITE_OPEN_CREATE : 0);
-    if (m_readOnly) {
+    if (mode == Mode::OpenReadOnly) {
         flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
         const QString absolute = QFileInfo(path).absoluteFilePath();
         if (journalHoldsEntries(path)) {
@@ -374,6 +376,57 @@ void Database::executeScript(const QString &sql)
         sqlite3_free(error);
         throw DatabaseError(text);
     }
+}
+
+QString Database::lengthFault()
+{
+    Statement pages = prepare(QStringLiteral("PRAGMA page_count"));
+    Statement pageSize = prepare(QStringLiteral("PRAGMA page_size"));
+    if (!pages.step() || !pageSize.step() || pageSize.int64(0) <= 0)
+        return QStringLiteral("its size could not be read");
+    const qint64 expected = pages.int64(0) * pageSize.int64(0);
+    const qint64 size = QFileInfo(m_path).size();
+    // Pages not yet copied back from the write-ahead log are not in the file itself.
+    const qint64 logSize = QFileInfo(m_path + QStringLiteral("-wal")).size();
+    if (size % pageSize.int64(0) != 0 || (logSize == 0 && size < expected))
+        return QStringLiteral("the file is %1 bytes long but holds a book of %2 bytes, so it was cut off")
+            .arg(size)
+            .arg(expected);
+    return QString();
+}
+
+qint64 Database::changeCount() const
+{
+    return sqlite3_total_changes(m_db);
+}
+
+void Database::copyTo(Database &destination, const std::function<void(int, int)> &progress)
+{
+    // One read transaction for the whole copy: every step sees the same state of the file,
+    // so writes by other connections neither restart the copy nor mix two states in it.
+    executeScript(QStringLiteral("BEGIN; SELECT count(*) FROM sqlite_master;"));
+    const auto endRead = [this] { sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr); };
+    sqlite3_backup *backup = sqlite3_backup_init(destination.m_db, "main", m_db, "main");
+    if (!backup) {
+        endRead();
+        destination.fail(QStringLiteral("The copy could not be started"));
+    }
+    int rc = SQLITE_OK;
+    constexpr int PagesPerStep = 512;
+    do {
+        rc = sqlite3_backup_step(backup, PagesPerStep);
+        if (progress && (rc == SQLITE_OK || rc == SQLITE_DONE)) {
+            const int total = sqlite3_backup_pagecount(backup);
+            progress(total - sqlite3_backup_remaining(backup), total);
+        }
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            sqlite3_sleep(20);
+    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    sqlite3_backup_finish(backup);
+    endRead();
+    if (rc != SQLITE_DONE)
+        throw DatabaseError(
+            QStringLiteral("The copy failed: %1.").arg(QString::fromUtf8(sqlite3_errstr(rc))));
 }
 
 qint64 Database::lastInsertRowId() const

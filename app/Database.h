@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -82,6 +83,12 @@ public:
     // The key every book has until its user chooses a password.
     static QByteArray builtInKey();
 
+    // How a plain connection opens its file.
+    enum class Plain { ReadOnly, ReadWrite, CreateEmpty };
+    // A plain connection to a database file with the given key, for copying and checking
+    // files: the key is tried on the first page, nothing else is checked, upgraded or changed.
+    static std::unique_ptr<Database> openPlain(const QString &path, const QByteArray &key, Plain access);
+
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
@@ -99,6 +106,17 @@ public:
     // or nothing: a failure or a killed process leaves the file readable with the old key or
     // with the new one, every entry in it.
     void rekey(const QByteArray &newKey);
+    // A quick check that costs nearly nothing on a book of any size: the file is as long as
+    // the database it holds says. The fault in a few words, empty when there is none.
+    QString lengthFault();
+    // Rows written through this connection since it was opened.
+    qint64 changeCount() const;
+
+    // Copies the whole database into destination (an empty file, opened with the same key)
+    // with the engine's online backup, a few hundred pages at a time, inside one read
+    // transaction of this connection, so the copy is one consistent state even while other
+    // connections write. progress(done, total) is called between steps.
+    void copyTo(Database &destination, const std::function<void(int, int)> &progress = {});
 
     Statement prepare(const QString &sql);
     // Runs one statement with bound values.
@@ -125,7 +143,7 @@ public:
     };
 
 private:
-    enum class Mode { OpenExisting, OpenReadOnly, CreateNew };
+    enum class Mode { OpenExisting, OpenReadOnly, CreateNew, PlainReadOnly };
     Database(const QString &path, const QByteArray &key, Mode mode);
     void applyKeyAndSettings();
     void useDurableJournal();

@@ -15,6 +15,11 @@ QString &databasePathOverride()
     return path;
 }
 
+// Rows written by the connections to the book that are closed, and the count at its last backup.
+qint64 changesOfClosedConnections = 0;
+qint64 changesAtBackup = 0;
+QString changesBook;
+
 Database &connection()
 {
     if (!DbConnection)
@@ -48,7 +53,14 @@ void OpenConnection(const QByteArray &key)
     QByteArray useKey = key;
     if (useKey.isEmpty() && DbConnection && DbConnection->path() == DatabasePath())
         useKey = DbConnection->key();
+    if (DbConnection)
+        changesOfClosedConnections += DbConnection->changeCount();
     DbConnection.reset();
+    if (changesBook != DatabasePath()) {
+        changesBook = DatabasePath();
+        changesOfClosedConnections = 0;
+        changesAtBackup = 0;
+    }
     DbConnection = Database::open(
         DatabasePath(), useKey, OpenBooksReadOnly ? Database::Access::ReadOnly : Database::Access::Automatic);
 }
@@ -64,6 +76,21 @@ bool RefuseWhenReadOnly(const QString &title)
                        "program again.")
             .arg(DbConnection->path()));
     return true;
+}
+
+qint64 ChangesThisRun()
+{
+    return changesOfClosedConnections + (DbConnection ? DbConnection->changeCount() : 0);
+}
+
+void MarkBackedUp(qint64 changes)
+{
+    changesAtBackup = changes;
+}
+
+bool BookChangedSinceBackup()
+{
+    return ChangesThisRun() > changesAtBackup;
 }
 
 std::shared_ptr<Recordset> OpenRecordset(const QString &sql, const QVariantList &values)
@@ -161,6 +188,10 @@ QString GetSuffix(const QString &text, const QString &separator)
 
 void EndProgram()
 {
+    if (!ProgramEnding && BeforeProgramEnds) {
+        ProgramEnding = true;
+        BeforeProgramEnds();
+    }
     ProgramEnding = true;
     Settings::sync();
     IncomeAccounts.reset();
@@ -184,6 +215,9 @@ void ResetGlobalState()
     ProgramEnding = false;
     ReadOnlyBookAnnounced.clear();
     OpenBooksReadOnly = false;
+    changesOfClosedConnections = 0;
+    changesAtBackup = 0;
+    changesBook.clear();
 }
 
 } // namespace Module1

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 // The program's global state and the routines that several windows share.
@@ -45,6 +46,15 @@ void OpenConnection(const QByteArray &key = {});
 // True when the open book cannot be written; then says so in a message titled with the
 // window's title, so that the window changes nothing.
 bool RefuseWhenReadOnly(const QString &title);
+
+// Rows written to the book of DatabasePath() during this run, over all its connections.
+qint64 ChangesThisRun();
+// Notes that a backup holds the book as it was when ChangesThisRun() was changes.
+void MarkBackedUp(qint64 changes);
+// True when the book was written to since it was opened, or since its last backup.
+bool BookChangedSinceBackup();
+// Runs first when the program ends (the backup at the end of a run).
+inline std::function<void()> BeforeProgramEnds;
 
 // --- Shared routines ---
 // Runs a SELECT with bound values on DbConnection; failures go to the caller.

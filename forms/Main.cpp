@@ -4,6 +4,8 @@
 #include "app/Module1.h"
 #include "app/Platform.h"
 #include "app/Settings.h"
+#include "forms/AutoBackup.h"
+#include "forms/BookSafety.h"
 #include "forms/frmBookPassword.h"
 #include "forms/frmLogIn.h"
 #include "forms/frmMain.h"
@@ -22,13 +24,19 @@ bool isPortableBook(const QString &path)
 }
 
 // The book opened: with the built-in key (or the key it had until Logout), else with its
-// password, asked for. False when that was given up (said already, or cancelled quietly).
+// password, asked for; a damaged book is offered to be restored from its newest good backup
+// first. False when that was given up (said already, or cancelled quietly).
 bool openTheBook()
 {
     try {
         Module1::OpenConnection();
         return true;
     } catch (const WrongKeyError &) {
+    } catch (const DatabaseError &e) {
+        if (!BookSafety::offerRestoreAtOpen(Module1::DatabasePath(), e.message()))
+            throw;
+        Module1::OpenConnection();
+        return true;
     }
     Module1::DbConnection.reset();
     frmBookPassword prompt(Module1::DatabasePath());
@@ -53,6 +61,8 @@ void sayWhenReadOnly()
 void Main()
 {
     using namespace Module1;
+    // Whatever way the program ends, a book changed since its last backup is backed up first.
+    BeforeProgramEnds = [] { AutoBackup::instance().atBookClose(); };
     try {
         if (!openTheBook()) {
             EndProgram();
@@ -65,6 +75,8 @@ void Main()
             BookLocation::rememberBook(DatabasePath());
         GetTotals();
 
+        // The full check of the book runs beside the log-in and speaks only of a fault.
+        BookSafety::BackgroundCheck::instance().start(DatabasePath(), DbConnection->key());
         frmLogIn logIn;
         logIn.setUserName(std::exchange(nextLogInName, QString()));
         logIn.exec();
@@ -82,6 +94,7 @@ void Main()
         CurrencySuffix = GetSuffix(currency, QStringLiteral(","));
 
         frmMain::instance().showMainWindow();
+        AutoBackup::instance().dailyIfDue();
     } catch (const std::exception &e) {
         Platform::instance().message(Platform::Icon::Information, ApplicationTitle,
                                      QString::fromUtf8(e.what()));
@@ -109,6 +122,8 @@ void StartProgram(const QString &databaseOption)
 
 void SwitchBook(const QString &path)
 {
+    if (QFileInfo(path).absoluteFilePath() != QFileInfo(Module1::DatabasePath()).absoluteFilePath())
+        AutoBackup::instance().atBookClose();
     frmMain::instance().hide();
     Module1::SetDatabasePath(path);
     Main();

@@ -9,6 +9,7 @@
 #include "forms/Main.h"
 #include "forms/frmAboutProduct.h"
 #include "forms/frmAboutProgrammer.h"
+#include "forms/frmBackups.h"
 #include "forms/frmChangePassword.h"
 #include "forms/frmCurrency.h"
 #include "forms/frmEntry.h"
@@ -71,7 +72,8 @@ const FixedButton FixedButtons[] = {
     {"13", "12", "Change\r\nTheme", 3, "Changes the Theme for the Office Ribbon"},
     {"14", "13", "\r\nCalculator", 4, "Runs the calculator program"},
     {"15", "14", "\r\nCurrency", 5, "Sets currency for your cash"},
-    // Beyond the classic twelve: the book's password.
+    // Beyond the classic twelve: the book's backups and password, beside the other settings.
+    {"28", "14", "\r\nBackups", 38, "Makes and restores backups of the cash book"},
     {"29", "14", "\r\nSecurity", 1, "Protects the cash book with a password of its own"},
     {"16", "15", "About\r\nProgrammer", 6, ""},
     {"17", "15", "About\r\nProduct", 7, ""},
@@ -152,7 +154,8 @@ void frmMain::createRibbon()
 void frmMain::loadButtonPictures(ImageList &images)
 {
     images.clear();
-    for (int n = 1; n <= 33; ++n)
+    // A number without a picture keeps its place (an empty picture), so numbers never move.
+    for (int n = 1; n <= 38; ++n)
         images.add(QPixmap(QStringLiteral(":/buttons/%1.png").arg(n, 2, 10, QLatin1Char('0'))));
 }
 
@@ -331,6 +334,8 @@ void frmMain::Ribbon1_ButtonClick(const QString &Key, const QString &)
         showWindowOfTheRun(&frmIncome::instance());
     } else if (Key == QLatin1String("23")) {
         showWindowOfTheRun(&frmExpense::instance());
+    } else if (Key == QLatin1String("28")) {
+        showWindowOfTheRun(&frmBackups::instance());
     } else if (Key == QLatin1String("29")) {
         ShowForm(new frmSecurity(this), false);
     } else if (Key == QLatin1String("10")) {

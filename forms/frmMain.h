@@ -25,6 +25,8 @@ public:
     // else's accounts); a failure in it reaches the caller.
     void showMainWindow();
     bool isLoaded() const { return m_loadedForUser.has_value(); }
+    // The next showing loads the window anew, as for another book (after a restore).
+    void reloadOnNextShow() { m_loadedBook.clear(); }
 
     // The theme number, 1 (blue), 2 (silver) or 3 (black). Setting it switches the ribbon's
     // artwork and the window's background at once.
@@ -38,8 +40,8 @@ public:
     // previews show them too).
     static void addFixedTabsAndCategories(Ribbon &ribbon);
     static void addFixedButtons(Ribbon &ribbon);
-    // The button pictures, numbered from 1: the 32 of the fixed and account buttons, then
-    // the one of "Open Another Book".
+    // The button pictures, numbered from 1: the 32 of the fixed and account buttons, the one
+    // of "Open Another Book", and 38 the one of "Backups".
     static void loadButtonPictures(ImageList &images);
 
     void Ribbon1_ButtonClick(const QString &Key, const QString &Caption);

@@ -7,6 +7,7 @@
 #include "forms/FormStyle.h"
 #include "forms/frmAboutProduct.h"
 #include "forms/frmAboutProgrammer.h"
+#include "forms/frmBackups.h"
 #include "forms/frmBookPassword.h"
 #include "forms/frmChangePassword.h"
 #include "forms/frmCurrency.h"
@@ -201,6 +202,7 @@ const QList<std::pair<const char *, OpenWindow>> &programWindows()
         {"cash-flow summary", [] { return shown(&frmflow::instance()); }},
         {"security", [] { return shown(new frmSecurity(&frmMain::instance())); }},
         {"book password", [] { return shown(new frmBookPassword(DatabasePath(), &frmMain::instance())); }},
+        {"backups", [] { return shown(&frmBackups::instance()); }},
     };
     return windows;
 }

@@ -201,11 +201,12 @@ void MainWindowTest::loadStepFillsTheRibbon()
     QVERIFY(platform->messages.isEmpty());
     QCOMPARE(mainWindow().windowTitle(), QStringLiteral("Quillory Tillwise"));
     QCOMPARE(ribbon().TabCount(), 4);
-    QCOMPARE(ribbon().CatCount(), 6 + 6);      // fixed and the demo chart's
-    QCOMPARE(ribbon().ButtonCount(), 14 + 18); // the classic twelve, Open Another Book, Security, accounts
+    QCOMPARE(ribbon().CatCount(), 6 + 6); // fixed and the demo chart's
+    QCOMPARE(ribbon().ButtonCount(),
+             15 + 18); // the classic twelve, Open Another Book, Backups, Security, accounts
     QCOMPARE(ribbon().CurrentTab(), QStringLiteral("1"));
     QCOMPARE(ribbon().shownButtonKeys(),
-             (QStringList{"11", "12", "19", "10", "13", "14", "15", "29", "16", "17", "18"}));
+             (QStringList{"11", "12", "19", "10", "13", "14", "15", "28", "29", "16", "17", "18"}));
     QCOMPARE(ribbon().width(), mainWindow().width());
     // Captions beyond ASCII read as written ("…", not its UTF-8 bytes taken for Latin-1).
     QStringList names;

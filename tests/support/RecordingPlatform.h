@@ -22,11 +22,15 @@ public:
     ~RecordingPlatform() override;
 
     void message(Icon icon, const QString &title, const QString &text) override;
+    bool ask(Icon icon, const QString &title, const QString &text) override;
     void openUrl(const QUrl &url) override;
     bool startProgram(const QString &program) override;
     void endProgram() override;
 
     QList<Message> messages;
+    // The questions asked, and the answer every question gets (No unless a test says Yes).
+    QList<Message> questions;
+    bool answer = false;
     QList<QUrl> urls;
     QStringList programs;
     int endCount = 0;

@@ -1,8 +1,11 @@
 #include "tests/support/TestEnvironment.h"
 
 #include "app/Administration.h"
+#include "app/Backup.h"
 #include "app/Database.h"
 #include "app/Module1.h"
+#include "forms/AutoBackup.h"
+#include "forms/BookSafety.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,10 +24,16 @@ TestEnvironment::TestEnvironment()
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder());
     Module1::ResetGlobalState();
     Module1::SetDatabasePath(path(QStringLiteral("Main.mdb")));
+    // Backups made during the test stay in its folder.
+    Backup::setRootFolder(path(QStringLiteral("backups")));
 }
 
 TestEnvironment::~TestEnvironment()
 {
+    // Work left running in the background ends before the folder goes.
+    AutoBackup::instance().waitQuietly();
+    BookSafety::BackgroundCheck::instance().waitAndForget();
+    Module1::BeforeProgramEnds = nullptr;
     Module1::ResetGlobalState();
     Module1::SetDatabasePath(QString());
 }

@@ -1,5 +1,6 @@
 // tillwise-admin as a user runs it: a real process, its exit code and what it prints.
 
+#include "app/Backup.h"
 #include "app/Database.h"
 #include "app/PasswordHash.h"
 #include "tests/support/TestEnvironment.h"
@@ -14,6 +15,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -52,6 +54,68 @@ QByteArray digest(const QString &path)
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
+// tillwise-admin with its settings and data folders inside the test's folder, and, when
+// fileLimit is set, no file it writes may grow beyond that many bytes (a full disk).
+struct Child
+{
+    explicit Child(const TestEnvironment &env, rlim_t fileLimit = 0)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), env.path(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), env.path(QStringLiteral("config")));
+        process.setProcessEnvironment(environment);
+        if (fileLimit > 0) {
+            process.setChildProcessModifier([fileLimit] {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{fileLimit, fileLimit};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            });
+        }
+    }
+    void start(const QStringList &args)
+    {
+        process.start(QStringLiteral(TILLWISE_ADMIN), args);
+        process.closeWriteChannel();
+    }
+    Run run(const QStringList &args)
+    {
+        start(args);
+        if (!process.waitForFinished(120000))
+            return {-1, {}, QStringLiteral("did not finish")};
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+    QProcess process;
+};
+
+QString demoBook(TestEnvironment &env, int entries)
+{
+    const QString file = env.path(QStringLiteral("Main.mdb"));
+    const Run made = admin({QStringLiteral("create"), file, QStringLiteral("--demo"),
+                            QStringLiteral("--entries"), QString::number(entries)});
+    return made.exitCode == 0 ? file : QString();
+}
+
+qint64 entries(const QString &book)
+{
+    auto db = Database::open(book);
+    Statement count = db->prepare(QStringLiteral("SELECT count(*) FROM tblEntries"));
+    return count.step() ? count.int64(0) : -1;
+}
+
+void addEntry(const QString &book)
+{
+    auto db = Database::open(book);
+    db->execute(QStringLiteral("INSERT INTO tblEntries(Dated, userID, accID, Particulars, Debit, Credit) "
+                               "VALUES ('2026-12-12', 1, 101, 'after the backup', 0, 10000)"));
+}
+
+// Every file in the folder: the backups, and anything left behind.
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+}
+
 } // namespace
 
 class AdminToolTest : public QObject
@@ -75,6 +139,12 @@ private slots:
     void terminalAsksForTheBookPasswordWithoutEcho();
     void readOnlyBookIsReadButNeverWritten();
     void killedReKeyLeavesTheBookWhole();
+    void backsUpVerifiesAndRestores();
+    void verifyExitsNonZeroOnAFault_data();
+    void verifyExitsNonZeroOnAFault();
+    void diskFullDuringABackupLeavesNoFile();
+    void killedDuringABackupLeavesBookAndBackupsWhole();
+    void killedDuringARestoreLeavesBookAndBackupsWhole();
 };
 
 void AdminToolTest::createsADemoDatabaseWithEntries()
@@ -494,6 +564,157 @@ void AdminToolTest::killedReKeyLeavesTheBookWhole()
         QCOMPARE(check.text(0), QStringLiteral("ok"));
     }
     QVERIFY2(killedWhileWorking > 0, "no round was killed before it ended");
+}
+
+void AdminToolTest::backsUpVerifiesAndRestores()
+{
+    TestEnvironment env;
+    const QString book = demoBook(env, 300);
+    QVERIFY(!book.isEmpty());
+    Child backup(env);
+    const Run made = backup.run({QStringLiteral("backup"), book});
+    QCOMPARE(made.exitCode, 0);
+    // Without DEST: the book's folder in the data location.
+    const QRegularExpression said(
+        QStringLiteral("^Backed up .* to (.*/data/tillwise/backups/Main-[0-9a-f]{8}/"
+                       "\\d{4}-\\d\\d-\\d\\d_\\d{6}\\.mdb)\n$"));
+    const auto match = said.match(made.out);
+    QVERIFY2(match.hasMatch(), qPrintable(made.out));
+    const QString copy = match.captured(1);
+
+    const Run verified = Child(env).run({QStringLiteral("verify"), copy});
+    QCOMPARE(verified.exitCode, 0);
+    for (const char *line : {"Integrity: ok\n", "Format: 3 (this program reads up to 3)\n", "Users: 1\n",
+                             "Entries: 300\n", "Running totals: match the entries\n", "Result: good\n"})
+        QVERIFY2(verified.out.contains(QLatin1String(line)), qPrintable(verified.out));
+
+    addEntry(book);
+    QCOMPARE(entries(book), 301);
+    const Run restored = Child(env).run({QStringLiteral("restore"), copy, book});
+    QCOMPARE(restored.exitCode, 0);
+    QCOMPARE(entries(book), 300);
+    // The book as it was is the newest backup now.
+    QCOMPARE(filesIn(QFileInfo(copy).absolutePath()).size(), 2);
+
+    // A named DEST file is made once, never overwritten.
+    const QString named = env.path(QStringLiteral("copy.mdb"));
+    QCOMPARE(Child(env).run({QStringLiteral("backup"), book, named}).exitCode, 0);
+    const QByteArray before = digest(named);
+    const Run again = Child(env).run({QStringLiteral("backup"), book, named});
+    QCOMPARE(again.exitCode, 1);
+    QVERIFY(again.err.contains(QStringLiteral("already exists")));
+    QCOMPARE(digest(named), before);
+}
+
+void AdminToolTest::verifyExitsNonZeroOnAFault_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("cut off") << "cut"
+                             << "Integrity: damaged";
+    QTest::newRow("newer format") << "newer"
+                                  << "Format: 9 (this program reads up to 3)";
+    QTest::newRow("empty") << "empty"
+                           << "Result: 1 fault(s)";
+}
+
+void AdminToolTest::verifyExitsNonZeroOnAFault()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, said);
+    TestEnvironment env;
+    const QString book = demoBook(env, 2000);
+    if (damage == QLatin1String("cut")) {
+        QFile::resize(book, QFileInfo(book).size() - 1000);
+    } else if (damage == QLatin1String("newer")) {
+        auto db = Database::openPlain(book, Database::builtInKey(), Database::Plain::ReadWrite);
+        db->executeScript(QStringLiteral("PRAGMA user_version = 9"));
+    } else {
+        QFile::resize(book, 0);
+    }
+    const Run run = Child(env).run({QStringLiteral("verify"), book});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.out.contains(said), qPrintable(run.out));
+    QVERIFY(run.err.startsWith(QStringLiteral("tillwise-admin: ")));
+}
+
+void AdminToolTest::diskFullDuringABackupLeavesNoFile()
+{
+    TestEnvironment env;
+    const QString book = demoBook(env, 5000);
+    QVERIFY(QFileInfo(book).size() > 256 * 1024);
+    const QString folder = env.path(QStringLiteral("small disk"));
+    QDir().mkpath(folder);
+    const QByteArray before = digest(book);
+    Child full(env, 128 * 1024);
+    const Run run = full.run({QStringLiteral("backup"), book, folder});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("could not be written")), qPrintable(run.err));
+    QCOMPARE(run.err.count(u'\n'), 1);
+    QCOMPARE(filesIn(folder), QStringList());
+    QCOMPARE(digest(book), before);
+    // With room again, the next backup succeeds.
+    QCOMPARE(Child(env).run({QStringLiteral("backup"), book, folder}).exitCode, 0);
+    QCOMPARE(filesIn(folder).size(), 1);
+}
+
+void AdminToolTest::killedDuringABackupLeavesBookAndBackupsWhole()
+{
+    TestEnvironment env;
+    const QString book = demoBook(env, 20000);
+    const QString folder = env.path(QStringLiteral("backups"));
+    QDir().mkpath(folder);
+    bool finishedOnce = false;
+    for (int delay = 10; !finishedOnce; delay += delay / 2) {
+        Child child(env);
+        child.start({QStringLiteral("backup"), book, folder});
+        QVERIFY(child.process.waitForStarted());
+        finishedOnce = child.process.waitForFinished(delay);
+        child.process.kill(); // SIGKILL
+        child.process.waitForFinished();
+        // The book is whole, and every backup under a real name is a good one.
+        QCOMPARE(entries(book), 20000);
+        for (const QString &name : QDir(folder).entryList({QStringLiteral("*.mdb")}, QDir::Files)) {
+            const Backup::Report report = Backup::verify(QDir(folder).filePath(name), Database::builtInKey());
+            QVERIFY2(report.good(), qPrintable(name + u' ' + report.faults.join(u' ')));
+            QCOMPARE(report.entries, 20000);
+        }
+        QVERIFY(delay < 60000);
+    }
+    // A copy cut off by the kill is tidied away by the next backup.
+    QCOMPARE(Child(env).run({QStringLiteral("backup"), book, folder}).exitCode, 0);
+    for (const QString &name : filesIn(folder))
+        QVERIFY2(!name.startsWith(u'.'), qPrintable(name));
+}
+
+void AdminToolTest::killedDuringARestoreLeavesBookAndBackupsWhole()
+{
+    TestEnvironment env;
+    const QString book = demoBook(env, 20000);
+    const QString folder = env.path(QStringLiteral("backups"));
+    QDir().mkpath(folder);
+    QCOMPARE(Child(env).run({QStringLiteral("backup"), book, folder}).exitCode, 0);
+    const QString backup = QDir(folder).filePath(QDir(folder).entryList({QStringLiteral("*.mdb")}).first());
+    bool finishedOnce = false;
+    for (int delay = 10; !finishedOnce; delay += delay / 2) {
+        addEntry(book);
+        const qint64 before = entries(book);
+        Child child(env);
+        child.start({QStringLiteral("restore"), backup, book});
+        QVERIFY(child.process.waitForStarted());
+        finishedOnce = child.process.waitForFinished(delay);
+        child.process.kill();
+        child.process.waitForFinished();
+        // The book opens and holds either every entry it had or every entry of the backup.
+        const qint64 now = entries(book);
+        QVERIFY2(now == before || now == 20000, qPrintable(QString::number(now)));
+        QVERIFY(Backup::verify(book, Database::builtInKey()).good());
+        const QList<Backup::Entry> backups = Backup::list(folder);
+        QVERIFY(!backups.isEmpty());
+        QVERIFY(Backup::verify(backups.first().path, Database::builtInKey()).good());
+        QVERIFY(delay < 60000);
+    }
+    QCOMPARE(entries(book), 20000);
 }
 
 QTEST_GUILESS_MAIN(AdminToolTest)

@@ -4,12 +4,14 @@
 
 #include "app/Module1.h"
 #include "controls/ribbon/Ribbon.h"
+#include "forms/AutoBackup.h"
 #include "forms/DesktopPlatform.h"
 #include "forms/FormRoutines.h"
 #include "forms/FormStyle.h"
 #include "forms/Main.h"
 #include "forms/frmAboutProduct.h"
 #include "forms/frmAboutProgrammer.h"
+#include "forms/frmBackups.h"
 #include "forms/frmBookPassword.h"
 #include "forms/frmChangePassword.h"
 #include "forms/frmCurrency.h"
@@ -61,6 +63,11 @@ public:
             save(box, nextMessageName);
         nextMessageName.clear();
         delete box;
+    }
+    bool ask(Icon icon, const QString &title, const QString &text) override
+    {
+        message(icon, title, text);
+        return true;
     }
     void openUrl(const QUrl &url) override { std::printf("(opens %s)\n", qPrintable(url.toString())); }
     bool startProgram(const QString &program) override
@@ -233,6 +240,17 @@ void tour(TourPlatform &platform)
     clickButton(QStringLiteral("4"), QStringLiteral("23"));
     save(&frmExpense::instance(), QStringLiteral("expense-report"));
     frmExpense::instance().hide();
+
+    // The backups: the day's one made at the sign-in, and one made now.
+    AutoBackup::instance().wait();
+    clickButton(QStringLiteral("1"), QStringLiteral("28"));
+    frmBackups &backups = frmBackups::instance();
+    platform.nextMessageName = QStringLiteral("message-backup-made");
+    backups.cmdBackupNow_Click();
+    AutoBackup::instance().wait();
+    QTest::qWait(50);
+    save(&backups, QStringLiteral("backups"));
+    backups.hide();
 
     QCoreApplication::exit(0);
 }

@@ -8,8 +8,10 @@
 #include "app/Settings.h"
 #include "controls/listbox/RichListBox.h"
 #include "controls/ribbon/Ribbon.h"
+#include "forms/AutoBackup.h"
 #include "forms/FormStyle.h"
 #include "forms/Main.h"
+#include "forms/frmBackups.h"
 #include "forms/frmChangePassword.h"
 #include "forms/frmCurrency.h"
 #include "forms/frmEntry.h"
@@ -26,8 +28,10 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
+#include <QTreeWidget>
 
 using namespace Module1;
 
@@ -115,6 +119,13 @@ qint64 ledgerSum(const QString &column, const QString &where = QString())
 {
     auto sum = OpenRecordset(QStringLiteral("SELECT SUM(%1) AS S FROM tblEntries %2").arg(column, where));
     return sum->number(QStringLiteral("S"));
+}
+
+qint64 entriesWith(const QString &particulars)
+{
+    auto count = OpenRecordset(QStringLiteral("SELECT count(*) AS N FROM tblEntries WHERE Particulars = ?"),
+                               {particulars});
+    return count->number(QStringLiteral("N"));
 }
 
 } // namespace
@@ -273,6 +284,52 @@ void WalkThroughTest::theWholeRoad()
     clickButton(QStringLiteral("1"), QStringLiteral("12"));
     QCOMPARE(platform.messageTexts(), QStringList{QStringLiteral("Invalid username or password")});
     QVERIFY(frmMain::instance().isVisible());
+
+    // Post, back up, post again, restore: the first posting only.
+    platform.clear();
+    frmEntry *rent = openAccount(QStringLiteral("2"), QStringLiteral("101"));
+    QVERIFY(rent);
+    post(rent, QStringLiteral("700"), QStringLiteral("before the backup"));
+    rent->close();
+    clickButton(QStringLiteral("1"), QStringLiteral("28"));
+    frmBackups &backups = frmBackups::instance();
+    QVERIFY(backups.isVisible());
+    QSignalSpy made(&AutoBackup::instance(), &AutoBackup::finished);
+    QTest::mouseClick(backups.findChild<QPushButton *>(QStringLiteral("cmdBackupNow")), Qt::LeftButton);
+    QVERIFY(made.wait(60000));
+    QVERIFY(platform.messageTexts().last().startsWith(QStringLiteral("A backup of the cash book was made:")));
+    rent = openAccount(QStringLiteral("2"), QStringLiteral("101"));
+    post(rent, QStringLiteral("800"), QStringLiteral("after the backup"));
+    rent->close();
+    QCOMPARE(entriesWith(QStringLiteral("AFTER THE BACKUP")), qint64(1));
+    clickButton(QStringLiteral("1"), QStringLiteral("28"));
+    auto *backupList = backups.list();
+    QTRY_VERIFY(backupList->topLevelItemCount() >= 1);
+    backupList->setFocus();
+    QTest::keyClick(backupList, Qt::Key_Home);
+    QCOMPARE(backupList->currentItem()->data(0, Qt::UserRole).toString(),
+             AutoBackup::instance().lastBackup());
+    platform.answer = true;
+    signInWhenAsked(QStringLiteral("qorel"), QStringLiteral("it's n3w"));
+    QTest::mouseClick(backups.findChild<QPushButton *>(QStringLiteral("cmdRestore")), Qt::LeftButton);
+    QCOMPARE(platform.questions.size(), 1);
+    QTRY_VERIFY(platform.messageTexts().last().startsWith(QStringLiteral("The backup made on")));
+    QTRY_VERIFY(frmMain::instance().isVisible() && !QApplication::activeModalWidget());
+    QCOMPARE(entriesWith(QStringLiteral("BEFORE THE BACKUP")), qint64(1));
+    QCOMPARE(entriesWith(QStringLiteral("AFTER THE BACKUP")), qint64(0));
+    rent = openAccount(QStringLiteral("2"), QStringLiteral("101"));
+    QVERIFY(rent);
+    QTest::mouseClick(rent->findChild<QPushButton *>(QStringLiteral("cmdShow")), Qt::LeftButton);
+    const QAbstractItemModel *entries = rent->findChild<QTreeView *>(QStringLiteral("lstEntries"))->model();
+    QStringList shownParticulars;
+    for (int row = 0; row < entries->rowCount(); ++row) {
+        for (int column = 0; column < entries->columnCount(); ++column)
+            shownParticulars << entries->index(row, column).data().toString();
+    }
+    QVERIFY(shownParticulars.contains(QStringLiteral("BEFORE THE BACKUP")));
+    QVERIFY(!shownParticulars.contains(QStringLiteral("AFTER THE BACKUP")));
+    rent->close();
+    platform.clear();
 
     // Exit: the home page, and the end.
     clickButton(QStringLiteral("1"), QStringLiteral("19"));

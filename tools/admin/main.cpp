@@ -1,11 +1,15 @@
-// tillwise-admin: creates cash book files and adds users, categories and accounts to them.
+// tillwise-admin: creates cash book files and adds users, categories and accounts to them;
+// backs books up, restores and checks them.
 // Every refusal is one line on standard error and a non-zero exit, and leaves the file as it was.
 // A book protected with a password is opened with its password from a prompt without echo or
 // from the first line of standard input (--password-stdin), never from the command line.
 
 #include "app/Administration.h"
+#include "app/Backup.h"
 #include "app/BookPassword.h"
 #include "app/Database.h"
+#include "app/Money.h"
+#include "app/Schema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -38,6 +42,10 @@ const char Usage[] =
     "  tillwise-admin set-password FILE                    (protects the book with a password of its own,\n"
     "                                                      from the terminal or standard input)\n"
     "  tillwise-admin remove-password FILE                 (back to the program's built-in key)\n"
+    "  tillwise-admin backup FILE [DEST]                   (DEST: a folder or a new file; without it the\n"
+    "                                                      book's backup folder, old backups pruned)\n"
+    "  tillwise-admin restore BACKUP FILE                  (FILE is backed up first)\n"
+    "  tillwise-admin verify FILE                          (integrity, format, counts, totals)\n"
     "  tillwise-admin --version\n"
     "\n"
     "A book protected with a password asks for it on the terminal. With --password-stdin the\n"
@@ -305,6 +313,126 @@ int removePassword(const QStringList &args)
     return 0;
 }
 
+// The key of a book to copy or check: the built-in key, or the book's password (the first line
+// of standard input with --password-stdin, else asked on the terminal). Only the first page is
+// tried with it, so that a damaged book can still be checked and copied.
+QByteArray bookKey(const QString &path)
+{
+    const auto opens = [&path](const QByteArray &key) {
+        try {
+            Database::openPlain(path, key, Database::Plain::ReadOnly);
+        } catch (const WrongKeyError &) {
+            return false;
+        } catch (const DatabaseError &) {
+            // Not a question of the key: the command itself says what is wrong with the file.
+        }
+        return true;
+    };
+    if (bookPasswordFromInput) {
+        const QByteArray key =
+            QByteArray::fromStdString(readLine("No password of the cash book was given on standard input."));
+        if (!opens(key))
+            throw AdminError(QStringLiteral("The password does not open the cash book \"%1\" (or the file is "
+                                            "damaged); nothing was changed.")
+                                 .arg(path));
+        return key;
+    }
+    if (opens(Database::builtInKey()))
+        return Database::builtInKey();
+    if (!isatty(STDIN_FILENO))
+        throw AdminError(QStringLiteral("The cash book \"%1\" does not open with the program's key. If it is "
+                                        "protected with a password, give it on standard input with "
+                                        "--password-stdin.")
+                             .arg(path));
+    for (int attempt = 1;; ++attempt) {
+        const QByteArray key = QByteArray::fromStdString(
+            readHidden(QStringLiteral("Password of the cash book %1: ").arg(path).toLocal8Bit().constData()));
+        if (opens(key))
+            return key;
+        if (attempt == 3)
+            throw AdminError(QStringLiteral("The password was wrong three times (or the file is damaged); "
+                                            "nothing was changed."));
+        std::fputs("The password is wrong.\n", stderr);
+    }
+}
+
+int backup(const QStringList &args)
+{
+    if (args.isEmpty() || args.size() > 2)
+        throw UsageError{QStringLiteral("backup needs FILE and at most one DEST.")};
+    const QString book = args.at(0);
+    if (!QFileInfo(book).isFile())
+        throw AdminError(QStringLiteral("The book \"%1\" does not exist.").arg(book));
+    const QByteArray key = bookKey(book);
+    const bool tty = isatty(STDERR_FILENO);
+    const Backup::Progress progress = [tty](int done, int total) {
+        if (tty)
+            std::fprintf(stderr, "\r  %d of %d pages", done, total);
+    };
+    QString made;
+    if (args.size() == 2 && !QFileInfo(args.at(1)).isDir()) {
+        made = args.at(1);
+        if (QFileInfo::exists(made))
+            throw AdminError(
+                QStringLiteral("The file \"%1\" already exists; nothing was changed.").arg(made));
+        Backup::copyChecked(book, key, made, progress);
+    } else {
+        const QString folder = args.size() == 2 ? args.at(1) : Backup::folderFor(book);
+        made = Backup::make(book, key, folder, QDateTime::currentDateTime(), progress);
+        if (args.size() == 1)
+            Backup::prune(folder);
+    }
+    if (tty)
+        std::fputs("\n", stderr);
+    std::printf("Backed up %s to %s\n", qPrintable(book), qPrintable(made));
+    return 0;
+}
+
+int restore(const QStringList &args)
+{
+    if (args.size() != 2)
+        throw UsageError{QStringLiteral("restore needs BACKUP FILE.")};
+    const QString book = args.at(1);
+    const QString folder = Backup::folderFor(book);
+    Backup::restore(args.at(0), book, bookKey(book), folder);
+    std::printf("Restored %s from %s (the book as it was is kept in %s)\n", qPrintable(book),
+                qPrintable(args.at(0)), qPrintable(folder));
+    return 0;
+}
+
+int verify(const QStringList &args)
+{
+    if (args.size() != 1)
+        throw UsageError{QStringLiteral("verify needs FILE.")};
+    const Backup::Report report = Backup::verify(args.at(0), bookKey(args.at(0)));
+    std::printf("File: %s\n", qPrintable(report.path));
+    if (report.readable) {
+        std::printf("Integrity: %s\n",
+                    report.intact ? "ok"
+                                  : qPrintable(QStringLiteral("damaged (%1)").arg(report.integrityText)));
+        std::printf("Format: %d (this program reads up to %d)\n", report.schemaVersion,
+                    Schema::CurrentVersion);
+    }
+    if (report.versionKnown) {
+        std::printf("Users: %lld\nAccounts: %lld\nEntries: %lld\nDeleted entries: %lld\n",
+                    static_cast<long long>(report.users), static_cast<long long>(report.accounts),
+                    static_cast<long long>(report.entries), static_cast<long long>(report.deletedEntries));
+        std::printf("Income: %s\nExpense: %s\n",
+                    qPrintable(Money::fromUnits(report.totalIncome).toPlainString()),
+                    qPrintable(Money::fromUnits(report.totalExpense).toPlainString()));
+        std::printf("Running totals: %s\n",
+                    report.totalsMatch ? "match the entries" : "DIFFER from the entries");
+    }
+    if (report.good()) {
+        std::printf("Result: good\n");
+        return 0;
+    }
+    for (const QString &fault : report.faults)
+        std::fprintf(stderr, "tillwise-admin: %s\n", qPrintable(fault));
+    std::printf("Result: %lld fault(s)\n", static_cast<long long>(report.faults.size()));
+    return ExitRefused;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -341,6 +469,12 @@ int main(int argc, char *argv[])
             return setPassword(args);
         if (command == QLatin1String("remove-password"))
             return removePassword(args);
+        if (command == QLatin1String("backup"))
+            return backup(args);
+        if (command == QLatin1String("restore"))
+            return restore(args);
+        if (command == QLatin1String("verify"))
+            return verify(args);
         throw UsageError{QStringLiteral("There is no command \"%1\".").arg(command)};
     } catch (const UsageError &e) {
         std::fprintf(stderr, "tillwise-admin: %s\n%s", qPrintable(e.message), Usage);

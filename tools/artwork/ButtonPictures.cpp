@@ -582,6 +582,14 @@ void wrench(QPainter &p)
     p.restore();
 }
 
+// A storage box with its lid: the backups of the book.
+void archiveBox(QPainter &p)
+{
+    p.drawRoundedRect(QRectF(4, 6, 24, 7), 1.5, 1.5);
+    p.drawRoundedRect(QRectF(6, 14.5, 20, 12.5), 1.5, 1.5);
+    cut(p, [&p] { p.drawRoundedRect(QRectF(12, 17.5, 8, 2.6), 1.3, 1.3); });
+}
+
 } // namespace
 
 QList<QImage> makeButtonPictures()
@@ -605,5 +613,9 @@ QList<QImage> makeButtonPictures()
              << picture(ReviewTile, [](QPainter &p) { report(p, false); });
     // 33: opening another cash book, beside the user's commands.
     pictures << picture(UserTile, book);
+    // 34 to 37 belong to other commands; 38: the backups of the book, among the settings.
+    while (pictures.size() < 37)
+        pictures << QImage();
+    pictures << picture(MoneyTile, archiveBox);
     return pictures;
 }

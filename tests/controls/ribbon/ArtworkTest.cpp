@@ -49,8 +49,10 @@ private slots:
     {
         const auto [prefix, files] = qrcContents(Resources + "buttons/buttons.qrc");
         QCOMPARE(prefix, QString("/buttons"));
-        // The 32 of the fixed and account buttons, then the one of "Open Another Book".
-        QCOMPARE(files.size(), 33);
+        // The 32 of the fixed and account buttons, then the one of "Open Another Book"; 38 is
+        // the one of "Backups".
+        QCOMPARE(files.size(), 34);
+        QCOMPARE(files.last(), QStringLiteral("38.png"));
         QList<QImage> pictures;
         for (int number = 1; number <= 33; ++number) {
             const QString name = QStringLiteral("%1.png").arg(number, 2, 10, QLatin1Char('0'));
