@@ -217,11 +217,25 @@ QByteArray Database::builtInKey()
     return QByteArrayLiteral("mv3tz8wb");
 }
 
+std::unique_ptr<Database> Database::openPlain(const QString &path, const QByteArray &key, Plain access)
+{
+    if (access != Plain::CreateEmpty && !QFileInfo(path).isFile())
+        throw DatabaseError(QStringLiteral("The file \"%1\" does not exist.").arg(path));
+    if (access == Plain::CreateEmpty && QFileInfo::exists(path))
+        throw DatabaseError(QStringLiteral("The file \"%1\" already exists.").arg(path));
+    const Mode mode = access == Plain::ReadOnly    ? Mode::PlainReadOnly
+                      : access == Plain::ReadWrite ? Mode::OpenExisting
+                                                   : Mode::CreateNew;
+    return std::unique_ptr<Database>(new Database(path, key, mode));
+}
+
 Database::Database(const QString &path, const QByteArray &key, Mode mode)
     : m_path(path), m_key(key), m_readOnly(mode == Mode::OpenReadOnly || mode == Mode::PlainReadOnly)
 {
     QByteArray target = path.toUtf8();
-    int flags = SQLITE_OPEN_READWRITE | (mode == Mode::CreateNew ? SQLITE_OPEN_CREATE : 0);
+    int flags = mode == Mode::PlainReadOnly
+                    ? SQLITE_OPEN_READONLY
+                    : SQLITE_OPEN_READWRITE | (mode == Mode::CreateNew ? SQLITE_OPEN_CREATE : 0);
     if (mode == Mode::OpenReadOnly) {
         flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
         const QString absolute = QFileInfo(path).absoluteFilePath();
