@@ -152,6 +152,12 @@ Report verify(const QString &path, const QByteArray &key)
         return report;
     }
     report.readable = true;
+    // Room for the whole book in the page cache (up to 64 MiB): the check then decrypts each
+    // page once instead of again for every index that refers to it.
+    try {
+        db->executeScript(QStringLiteral("PRAGMA cache_size = -65536"));
+    } catch (const DatabaseError &) {
+    }
     // One read transaction: the sums and the running totals are read from one state of the
     // book, even while the program writes to it.
     try {

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <QProgressDialog>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -97,7 +98,8 @@ void whenModalShown(const std::function<void(QWidget *)> &action, int timeoutMs)
     clock->start();
     QObject::connect(timer, &QTimer::timeout, [timer, clock, action, timeoutMs] {
         QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible()) {
+        // A progress window closes by itself: the window meant comes after it.
+        if (modal && modal->isVisible() && !qobject_cast<QProgressDialog *>(modal)) {
             timer->stop();
             timer->deleteLater();
             action(modal);

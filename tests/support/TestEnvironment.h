@@ -36,7 +36,7 @@ private:
 QString saveScreenshot(QWidget *widget, const QString &name);
 
 // Runs the action on the next modal window that comes up (a dialog's exec() blocks the test
-// until it is closed). Gives up after the timeout.
+// until it is closed), passing over progress windows. Gives up after the timeout.
 void whenModalShown(const std::function<void(QWidget *)> &action, int timeoutMs = 10000);
 
 // Types the text into the widget key by key, as a keyboard would, also for characters beyond
