@@ -62,7 +62,9 @@ void Execute(const QString &sql, const QVariantList &values)
 bool LoadAccounts()
 {
     try {
-        const QString sql = QStringLiteral("SELECT * FROM tblAccounts WHERE AccType = ? AND UserID = ?");
+        // Retired accounts leave the ribbon and the account lists; their entries still count.
+        const QString sql =
+            QStringLiteral("SELECT * FROM tblAccounts WHERE AccType = ? AND UserID = ? AND AccRetired = 0");
         bool incomeLoaded = false;
         auto income = OpenRecordset(sql, {1, CurrentUserID});
         if (income->recordCount() > 0) {
@@ -83,12 +85,12 @@ bool LoadAccounts()
 bool LoadCategories()
 {
     try {
-        // Only the signed-in user's: another user's category would stand on the ribbon as an
-        // empty frame among this user's own.
+        // Only those of the signed-in user's accounts in use: another user's category, or one
+        // holding retired accounts only, would stand on the ribbon as an empty frame.
         auto categories =
             OpenRecordset(QStringLiteral("SELECT DISTINCT tblCategory.* FROM tblAccounts "
                                          "LEFT JOIN tblCategory ON tblCategory.CatID = tblAccounts.CatID "
-                                         "WHERE tblAccounts.UserID = ?"),
+                                         "WHERE tblAccounts.UserID = ? AND tblAccounts.AccRetired = 0"),
                           {CurrentUserID});
         if (categories->recordCount() > 0) {
             Categories = categories;
