@@ -1,5 +1,6 @@
 #include "forms/frmMain.h"
 
+#include "app/ChartOfAccounts.h"
 #include "app/Module1.h"
 #include "app/Platform.h"
 #include "app/Settings.h"
@@ -9,6 +10,7 @@
 #include "forms/Main.h"
 #include "forms/frmAboutProduct.h"
 #include "forms/frmAboutProgrammer.h"
+#include "forms/frmAccounts.h"
 #include "forms/frmChangePassword.h"
 #include "forms/frmCurrency.h"
 #include "forms/frmEntry.h"
@@ -78,6 +80,8 @@ const FixedButton FixedButtons[] = {
     {"23", "41", "Expense\r\nReport", 32, "Reviews the expense report."},
     // Beyond the classic twelve: switching to another cash book, beside the user's commands.
     {"10", "11", "Open Another\r\nBook…", 33, "Signs out and opens another cash book"},
+    // Keeping the accounts and categories from inside the program, beside the currency.
+    {"27", "14", "Manage\r\nAccounts", 5, "Adds, changes and retires your accounts and categories"},
 };
 
 QString text(const Recordset &row, const char *field)
@@ -218,13 +222,33 @@ void frmMain::Form_Load()
     Ribbon1->setImageList(&ImageList1);
     Ribbon1->setButtonCenter(false);
 
+    fillRibbon();
+    Ribbon1->Refresh();
+}
+
+void frmMain::fillRibbon()
+{
     // The fixed tabs and categories, the database's categories, the fixed buttons, then one
     // button per account.
     addFixedTabsAndCategories(*Ribbon1);
     addDatabaseCategories();
     addFixedButtons(*Ribbon1);
     addAccountButtons();
+}
+
+void frmMain::rebuildRibbon()
+{
+    const QString tab = Ribbon1->CurrentTab();
+    // The change that asks for this may come from inside the ribbon's own event: the old ribbon
+    // goes once that has returned (createRibbon).
+    createRibbon();
+    Ribbon1->setImageList(&ImageList1);
+    Ribbon1->setButtonCenter(false);
+    setTheme(m_theme);
+    fillRibbon();
+    Ribbon1->setCurrentTab(tab);
     Ribbon1->Refresh();
+    Ribbon1->show();
 }
 
 void frmMain::addDatabaseCategories()
@@ -266,20 +290,24 @@ void frmMain::addAccountButtons()
         return;
     }
     int skipped = 0;
-    const auto addButtons = [this, &skipped](Recordset &accounts, int firstPicture) {
+    const auto addButtons = [this, &skipped](Recordset &accounts, bool income) {
         accounts.moveFirst();
         for (int n = 1; n <= accounts.recordCount(); ++n, accounts.moveNext()) {
+            // The account's own picture, else the one of its position.
+            const QVariant own = accounts.field(QStringLiteral("AccPicture"));
+            const int picture = ChartOfAccounts::ribbonPicture(
+                own.isNull() ? std::nullopt : std::optional<int>(own.toInt()), income, n);
             try {
                 Ribbon1->AddButton(text(accounts, "AccID"), text(accounts, "CatID"),
-                                   text(accounts, "AccMenuCaption"), firstPicture + n % 10, false,
+                                   text(accounts, "AccMenuCaption"), picture, false,
                                    text(accounts, "AccDescription"));
             } catch (const RibbonError &) {
                 ++skipped; // the ribbon is full
             }
         }
     };
-    addButtons(*IncomeAccounts, 9);
-    addButtons(*ExpenseAccounts, 19);
+    addButtons(*IncomeAccounts, true);
+    addButtons(*ExpenseAccounts, false);
     if (skipped > 0)
         Platform::instance().message(
             Platform::Icon::Exclamation, QStringLiteral("Error getting accounts list"),
@@ -328,6 +356,8 @@ void frmMain::Ribbon1_ButtonClick(const QString &Key, const QString &)
         showWindowOfTheRun(&frmIncome::instance());
     } else if (Key == QLatin1String("23")) {
         showWindowOfTheRun(&frmExpense::instance());
+    } else if (Key == QLatin1String("27")) {
+        showWindowOfTheRun(&frmAccounts::instance());
     } else if (Key == QLatin1String("10")) {
         const QString book = frmWelcome::chooseExistingBook(this);
         if (!book.isEmpty())

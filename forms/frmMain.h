@@ -42,6 +42,10 @@ public:
     // the one of "Open Another Book".
     static void loadButtonPictures(ImageList &images);
 
+    // Fills the ribbon anew from the database after the accounts or categories changed,
+    // keeping the theme and the selected tab.
+    void rebuildRibbon();
+
     void Ribbon1_ButtonClick(const QString &Key, const QString &Caption);
     void Ribbon1_CatClick(const QString &Key, const QString &Caption);
 
@@ -52,6 +56,7 @@ protected:
 
 private:
     void createRibbon();
+    void fillRibbon();
     void closeWindowsOfPreviousUser();
     void addDatabaseCategories();
     void addAccountButtons();

@@ -7,6 +7,7 @@
 #include "forms/FormStyle.h"
 #include "forms/frmAboutProduct.h"
 #include "forms/frmAboutProgrammer.h"
+#include "forms/frmAccounts.h"
 #include "forms/frmChangePassword.h"
 #include "forms/frmCurrency.h"
 #include "forms/frmEntry.h"
@@ -197,6 +198,7 @@ const QList<std::pair<const char *, OpenWindow>> &programWindows()
         {"income report", [] { return shown(&frmIncome::instance()); }},
         {"expense report", [] { return shown(&frmExpense::instance()); }},
         {"cash-flow summary", [] { return shown(&frmflow::instance()); }},
+        {"manage accounts", [] { return shown(&frmAccounts::instance()); }},
     };
     return windows;
 }

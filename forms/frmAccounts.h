@@ -1,0 +1,99 @@
+#pragma once
+
+#include "app/ChartOfAccounts.h"
+#include "forms/OnePerRun.h"
+
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class RichListBox;
+class ListImageSource;
+
+// "Manage Accounts": the signed-in user's income and expense accounts (retired ones marked so)
+// and the book's categories. Accounts are added, renamed, described, captioned, moved to
+// another category, given a ribbon picture, retired and brought back, and deleted while they
+// have no entries; categories are added, renamed and deleted while they hold no account.
+// Every change is saved at once, can be undone, and the ribbon is rebuilt after it.
+//
+// One window per run, hidden by "&Close" and shown again; it reads the book anew whenever it
+// is shown.
+class frmAccounts : public QWidget, public OnePerRun<frmAccounts>
+{
+    Q_OBJECT
+    friend class OnePerRun<frmAccounts>;
+
+public:
+    ~frmAccounts() override;
+
+    // Reads the accounts and categories again, keeping the selection where it can.
+    void Form_Load();
+
+    void lstAccounts_SelChange();
+    void cmdNewIncome_Click();
+    void cmdNewExpense_Click();
+    // Adds the new account, or saves the changes of the selected one.
+    void cmdSave_Click();
+    // Retires the selected account, or brings a retired one back.
+    void cmdRetire_Click();
+    void cmdDeleteAccount_Click();
+    void lstCategories_SelChange();
+    void cmdAddCategory_Click();
+    void cmdRenameCategory_Click();
+    void cmdDeleteCategory_Click();
+    void cmdClose_Click();
+
+    // Runs a change (from the window or from the undo history) and shows its outcome: the
+    // lists read again, the ribbon rebuilt, the changed row selected. False, after a message,
+    // when it was refused.
+    bool applyAccountChange(const ChartOfAccounts::AccountChange &change, bool undo = false);
+    bool applyCategoryChange(const ChartOfAccounts::CategoryChange &change, bool undo = false);
+
+protected:
+    frmAccounts();
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildWindow();
+    void fillAccounts(std::optional<int> select);
+    void fillCategories(std::optional<int> select);
+    void fillCategoryChoices(int select);
+    std::optional<ChartOfAccounts::Account> selectedAccount() const;
+    std::optional<ChartOfAccounts::Category> selectedCategory() const;
+    void showAccount(const ChartOfAccounts::Account &account);
+    void startNewAccount(bool income);
+    ChartOfAccounts::Account accountFromFields(const ChartOfAccounts::Account &base) const;
+    void refuse(const QString &message);
+    void afterChange();
+
+    RichListBox *lstAccounts = nullptr;
+    RichListBox *lstCategories = nullptr;
+    QLabel *lblAccount = nullptr;
+    QLineEdit *txtName = nullptr;
+    QLineEdit *txtDescription = nullptr;
+    QLineEdit *txtCaption1 = nullptr;
+    QLineEdit *txtCaption2 = nullptr;
+    QComboBox *cmbCategory = nullptr;
+    QComboBox *cmbPicture = nullptr;
+    QPushButton *cmdNewIncome = nullptr;
+    QPushButton *cmdNewExpense = nullptr;
+    QPushButton *cmdSave = nullptr;
+    QPushButton *cmdRetire = nullptr;
+    QPushButton *cmdDeleteAccount = nullptr;
+    QLineEdit *txtCategory = nullptr;
+    QComboBox *cmbTab = nullptr;
+    QPushButton *cmdAddCategory = nullptr;
+    QPushButton *cmdRenameCategory = nullptr;
+    QPushButton *cmdDeleteCategory = nullptr;
+    QPushButton *cmdClose = nullptr;
+
+    std::unique_ptr<ListImageSource> m_pictures;
+    QList<ChartOfAccounts::Account> m_accounts;    // in the order of lstAccounts
+    QList<ChartOfAccounts::Category> m_categories; // in the order of lstCategories
+    // While a new account is being typed: its kind.
+    std::optional<bool> m_newIncome;
+};
