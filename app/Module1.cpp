@@ -1,5 +1,6 @@
 #include "app/Module1.h"
 
+#include "app/History.h"
 #include "app/Platform.h"
 #include "app/Settings.h"
 
@@ -165,6 +166,7 @@ void ResetGlobalState()
     ExpenseAccounts.reset();
     Categories.reset();
     ProgramEnding = false;
+    History::instance().clear();
 }
 
 } // namespace Module1

@@ -1,6 +1,7 @@
 #include "forms/Main.h"
 
 #include "app/BookLocation.h"
+#include "app/History.h"
 #include "app/Module1.h"
 #include "app/Platform.h"
 #include "app/Settings.h"
@@ -24,6 +25,8 @@ bool isPortableBook(const QString &path)
 void Main()
 {
     using namespace Module1;
+    // What was done can be undone only by the user who did it, in the book it was done in.
+    History::instance().clear();
     try {
         OpenConnection();
         // A portable copy is found beside the program every time; any other book is the one

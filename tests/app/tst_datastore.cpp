@@ -86,11 +86,16 @@ QString makeVersionOneFile(TestEnvironment &env, const QString &script = QString
     auto db = Database::open(path);
     addEntry(*db, 1, 101, 0, whole(1500));
     addEntry(*db, 1, 201, whole(250), 0);
-    db->executeScript(
-        QStringLiteral("DROP TRIGGER trgTotalsExactInsert; DROP TRIGGER trgTotalsExactUpdate; "
-                       "DROP TRIGGER trgAccountTotalsExactInsert; DROP TRIGGER trgAccountTotalsExactUpdate; "
-                       "DROP TABLE tblDeletedEntries; ALTER TABLE tblAccounts DROP COLUMN AccRetired; "
-                       "ALTER TABLE tblAccounts DROP COLUMN AccPicture; PRAGMA user_version = 1;"));
+    db->executeScript(QStringLiteral(
+        "DROP TRIGGER trgTotalsExactInsert; DROP TRIGGER trgTotalsExactUpdate; "
+        "DROP TRIGGER trgAccountTotalsExactInsert; DROP TRIGGER trgAccountTotalsExactUpdate; "
+        "DROP TABLE tblDeletedEntries; "
+        // The engine may predate DROP COLUMN: the accounts table is made anew.
+        "CREATE TABLE tblAccountsV1(AccID INTEGER PRIMARY KEY, AccType INTEGER NOT NULL, "
+        "UserID INTEGER, CatID INTEGER, AccName TEXT, AccDescription TEXT, AccMenuCaption TEXT); "
+        "INSERT INTO tblAccountsV1 SELECT AccID, AccType, UserID, CatID, AccName, AccDescription, "
+        "AccMenuCaption FROM tblAccounts; DROP TABLE tblAccounts; "
+        "ALTER TABLE tblAccountsV1 RENAME TO tblAccounts; PRAGMA user_version = 1;"));
     if (!script.isEmpty())
         db->executeScript(script);
     return path;
@@ -526,8 +531,8 @@ void DataStoreTest::versionOneFileIsUpgradedOnce()
         QVERIFY(objects.contains(QStringLiteral("trigger trgAccountTotalsExactUpdate")));
         QVERIFY(objects.contains(QStringLiteral("table tblDeletedEntries")));
         // Accounts that were there are neither retired nor given a picture.
-        Statement accounts = db->prepare(QStringLiteral(
-            "SELECT count(*), sum(AccRetired = 0), sum(AccPicture IS NULL) FROM tblAccounts"));
+        Statement accounts = db->prepare(
+            QStringLiteral("SELECT count(*), sum(AccRetired = 0), sum(AccPicture IS NULL) FROM tblAccounts"));
         QVERIFY(accounts.step());
         QVERIFY(accounts.int64(0) > 0);
         QCOMPARE(accounts.int64(1), accounts.int64(0));
@@ -556,7 +561,8 @@ void DataStoreTest::failedUpgradeLeavesTheFileAsItWas()
         Database::open(path);
         QFAIL("the file was opened");
     } catch (const DatabaseError &e) {
-        QVERIFY2(e.message().contains(QStringLiteral("could not be brought up to format %1").arg(Schema::CurrentVersion)),
+        QVERIFY2(e.message().contains(
+                     QStringLiteral("could not be brought up to format %1").arg(Schema::CurrentVersion)),
                  qPrintable(e.message()));
         QVERIFY2(e.message().contains(path), qPrintable(e.message()));
     }
