@@ -1,6 +1,7 @@
 #include "app/ChartOfAccounts.h"
 
 #include "app/Database.h"
+#include "app/History.h"
 
 #include <QSet>
 
@@ -114,26 +115,22 @@ void checkCategoryName(Database &db, const QString &tab, const QString &name, in
 QString changedMeanwhile(const QString &what, const QString &name)
 {
     return QStringLiteral("The %1 \"%2\" is no longer as it was when this change was made (another copy of "
-                          "the program may have changed it). Nothing was changed.")
+                          "the program may have changed it).")
         .arg(what, name);
 }
 
 void write(Database &db, const std::optional<Account> &from, const std::optional<Account> &to)
 {
     const Account &named = to ? *to : *from;
-    Database::Transaction transaction(db);
     if (account(db, named.id) != from)
         throw ChartError(changedMeanwhile(QStringLiteral("account"), named.name));
     if (to && !category(db, to->categoryId))
-        throw ChartError(QStringLiteral("The category of the account \"%1\" no longer exists. Nothing was "
-                                        "changed.")
-                             .arg(to->name));
+        throw ChartError(
+            QStringLiteral("The category of the account \"%1\" no longer exists.").arg(to->name));
     if (!to) {
         if (hasEntries(db, from->id))
             throw ChartError(
-                QStringLiteral("The account \"%1\" has entries now and cannot be deleted. Nothing "
-                               "was changed.")
-                    .arg(from->name));
+                QStringLiteral("The account \"%1\" has entries now and cannot be deleted.").arg(from->name));
         db.execute(QStringLiteral("DELETE FROM tblAccounts WHERE AccID = ?"), {from->id});
     } else {
         const QVariantList values{to->income ? 1 : 0,
@@ -158,19 +155,16 @@ void write(Database &db, const std::optional<Account> &from, const std::optional
                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 values);
     }
-    transaction.commit();
 }
 
 void write(Database &db, const std::optional<Category> &from, const std::optional<Category> &to)
 {
     const Category &named = to ? *to : *from;
-    Database::Transaction transaction(db);
     if (category(db, named.id) != from)
         throw ChartError(changedMeanwhile(QStringLiteral("category"), named.name));
     if (!to) {
         if (const int held = accountsInCategory(db, from->id); held > 0)
-            throw ChartError(QStringLiteral("The category \"%1\" holds accounts now and cannot be deleted. "
-                                            "Nothing was changed.")
+            throw ChartError(QStringLiteral("The category \"%1\" holds accounts now and cannot be deleted.")
                                  .arg(from->name));
         db.execute(QStringLiteral("DELETE FROM tblCategory WHERE CatID = ?"), {from->id});
     } else if (from) {
@@ -180,7 +174,6 @@ void write(Database &db, const std::optional<Category> &from, const std::optiona
         db.execute(QStringLiteral("INSERT INTO tblCategory(CatID, cattab, catname) VALUES (?, ?, ?)"),
                    {to->id, to->tab, to->name});
     }
-    transaction.commit();
 }
 
 // Database failures reach the user as the change's own kind of failure.
@@ -188,12 +181,43 @@ template <typename Row>
 void writeOrSay(Database &db, const std::optional<Row> &from, const std::optional<Row> &to)
 {
     try {
+        Database::Transaction transaction(db);
         write(db, from, to);
+        transaction.commit();
     } catch (const DatabaseError &e) {
         throw ChartError(
             QStringLiteral("The change could not be saved; nothing was changed. %1").arg(e.message()));
     }
 }
+
+// A change of the chart as a step of the undo history.
+template <typename Row>
+class HistoryStep : public Change
+{
+public:
+    explicit HistoryStep(const RowChange<Row> &change) : m_change(change) {}
+    QString name() const override { return m_change.text; }
+    void apply(Database &db) override { writeOrRefuse(db, m_change.before, m_change.after); }
+    void revert(Database &db) override { writeOrRefuse(db, m_change.after, m_change.before); }
+    BookChanges touched() const override
+    {
+        BookChanges changes;
+        changes.accountList = true;
+        return changes;
+    }
+
+private:
+    static void writeOrRefuse(Database &db, const std::optional<Row> &from, const std::optional<Row> &to)
+    {
+        try {
+            write(db, from, to);
+        } catch (const ChartError &e) {
+            throw ChangeRefused(e.message());
+        }
+    }
+
+    const RowChange<Row> m_change;
+};
 
 } // namespace
 
@@ -455,6 +479,16 @@ void apply(Database &db, const CategoryChange &change)
 void revert(Database &db, const CategoryChange &change)
 {
     writeOrSay(db, change.after, change.before);
+}
+
+std::unique_ptr<Change> historyStep(const AccountChange &change)
+{
+    return std::make_unique<HistoryStep<Account>>(change);
+}
+
+std::unique_ptr<Change> historyStep(const CategoryChange &change)
+{
+    return std::make_unique<HistoryStep<Category>>(change);
 }
 
 } // namespace ChartOfAccounts

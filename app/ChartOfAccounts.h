@@ -2,9 +2,11 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
+class Change;
 class Database;
 
 // The chart of accounts as the user keeps it from inside the program: accounts are added,
@@ -101,14 +103,14 @@ int ribbonPicture(std::optional<int> own, bool income, int position);
 
 // --- Changes ---
 template <typename Row>
-struct Change
+struct RowChange
 {
     std::optional<Row> before;
     std::optional<Row> after;
     QString text; // names the change, as "Rename Account \"FUEL\""
 };
-using AccountChange = Change<Account>;
-using CategoryChange = Change<Category>;
+using AccountChange = RowChange<Account>;
+using CategoryChange = RowChange<Category>;
 
 // A new account with the next free id of its kind. An empty caption makes the name the
 // caption (on the second line).
@@ -136,5 +138,10 @@ void apply(Database &db, const AccountChange &change);
 void revert(Database &db, const AccountChange &change);
 void apply(Database &db, const CategoryChange &change);
 void revert(Database &db, const CategoryChange &change);
+
+// The change as a step of the undo history (which runs it in its own transaction); a row
+// found changed meanwhile refuses it with ChangeRefused.
+std::unique_ptr<Change> historyStep(const AccountChange &change);
+std::unique_ptr<Change> historyStep(const CategoryChange &change);
 
 } // namespace ChartOfAccounts

@@ -1,20 +1,24 @@
 #include "forms/frmAccounts.h"
 
+#include "app/History.h"
 #include "app/Module1.h"
 #include "app/Platform.h"
 #include "controls/listbox/ListImageSource.h"
 #include "controls/listbox/RichListBox.h"
 #include "forms/Accessibility.h"
 #include "forms/FormStyle.h"
+#include "forms/TextBoxFocus.h"
 #include "forms/frmMain.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -65,6 +69,16 @@ frmAccounts::frmAccounts()
     txtCaption2->setAccessibleName(QStringLiteral("Ribbon caption, second line"));
     txtCaption1->setAccessibleName(QStringLiteral("Ribbon caption, first line"));
 
+    // The program's text boxes: the whole text selected on entering, the focus colour, and
+    // Enter in a filled box going on to the next field.
+    auto *focus = new TextBoxFocus(this);
+    for (QLineEdit *box : {txtName, txtDescription, txtCaption1, txtCaption2, txtCategory})
+        focus->watch(box);
+    focus->onKeyPress([this](QLineEdit *box, QKeyEvent *key) {
+        if (TextBoxFocus::isEnter(key) && !box->text().isEmpty())
+            focusNextChild();
+    });
+
     connect(lstAccounts, &RichListBox::SelChange, this, &frmAccounts::lstAccounts_SelChange);
     connect(lstCategories, &RichListBox::SelChange, this, &frmAccounts::lstCategories_SelChange);
     connect(cmdNewIncome, &QPushButton::clicked, this, &frmAccounts::cmdNewIncome_Click);
@@ -76,6 +90,11 @@ frmAccounts::frmAccounts()
     connect(cmdRenameCategory, &QPushButton::clicked, this, &frmAccounts::cmdRenameCategory_Click);
     connect(cmdDeleteCategory, &QPushButton::clicked, this, &frmAccounts::cmdDeleteCategory_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmAccounts::cmdClose_Click);
+    connect(cmdUndo, &QPushButton::clicked, this, &frmAccounts::cmdUndo_Click);
+    connect(cmdRedo, &QPushButton::clicked, this, &frmAccounts::cmdRedo_Click);
+    connect(&History::instance(), &History::bookChanged, this, &frmAccounts::bookChanged);
+    connect(&History::instance(), &History::historyChanged, this, &frmAccounts::historyChanged);
+    historyChanged();
 }
 
 frmAccounts::~frmAccounts() = default;
@@ -192,7 +211,20 @@ void frmAccounts::buildWindow()
     cmdClose = named(new QPushButton(QStringLiteral("&Close"), this), "cmdClose");
     FormStyle::setButtonColor(cmdClose, FormStyle::CloseButton);
     cmdClose->setMinimumWidth(137);
+    // Undo and redo of the last change, whatever window made it; their keys work anywhere in
+    // the window but in a text box, where they undo the typing.
+    cmdUndo = named(new QPushButton(this), "cmdUndo");
+    cmdRedo = named(new QPushButton(this), "cmdRedo");
+    cmdUndo->setToolTip(QStringLiteral("Ctrl+Z"));
+    cmdRedo->setToolTip(QStringLiteral("Ctrl+Shift+Z or Ctrl+Y"));
+    connect(new QShortcut(QKeySequence::Undo, this), &QShortcut::activated, this,
+            &frmAccounts::cmdUndo_Click);
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &frmAccounts::cmdRedo_Click);
     auto *bottom = new QHBoxLayout;
+    bottom->addWidget(cmdUndo);
+    bottom->addWidget(cmdRedo);
     bottom->addStretch(1);
     bottom->addWidget(cmdClose);
 
@@ -220,7 +252,9 @@ void frmAccounts::buildWindow()
     setTabOrder(cmbTab, cmdAddCategory);
     setTabOrder(cmdAddCategory, cmdRenameCategory);
     setTabOrder(cmdRenameCategory, cmdDeleteCategory);
-    setTabOrder(cmdDeleteCategory, cmdClose);
+    setTabOrder(cmdDeleteCategory, cmdUndo);
+    setTabOrder(cmdUndo, cmdRedo);
+    setTabOrder(cmdRedo, cmdClose);
 }
 
 void frmAccounts::showEvent(QShowEvent *event)
@@ -268,6 +302,9 @@ void frmAccounts::fillAccounts(std::optional<int> select)
         if (select && a.id == *select)
             selectIndex = int(i);
     }
+    // The scroll range follows the new lines now, so that the selected one can be brought
+    // into view.
+    lstAccounts->Refresh();
     m_newIncome.reset();
     if (selectIndex >= 0) {
         lstAccounts->setListIndex(selectIndex);
@@ -293,6 +330,7 @@ void frmAccounts::fillCategories(std::optional<int> select)
         if (select && m_categories.at(i).id == *select)
             selectIndex = int(i);
     }
+    lstCategories->Refresh();
     cmdRenameCategory->setEnabled(false);
     cmdDeleteCategory->setEnabled(false);
     if (selectIndex >= 0) {
@@ -501,52 +539,88 @@ void frmAccounts::cmdDeleteCategory_Click()
     }
 }
 
-bool frmAccounts::applyAccountChange(const AccountChange &change, bool undo)
+bool frmAccounts::applyAccountChange(const AccountChange &change)
 {
-    try {
-        undo ? revert(*Module1::DbConnection, change) : apply(*Module1::DbConnection, change);
-    } catch (const ChartError &e) {
-        refuse(e.message());
-        return false;
-    }
-    const std::optional<Account> &now = undo ? change.before : change.after;
-    const std::optional<Category> category = selectedCategory();
-    fillCategories(category ? std::optional<int>(category->id) : std::nullopt);
-    fillAccounts(now ? std::optional<int>(now->id) : std::nullopt);
-    afterChange();
-    return true;
+    m_select = Selection{change.after ? std::optional<int>(change.after->id) : std::nullopt, std::nullopt};
+    return perform(historyStep(change));
 }
 
-bool frmAccounts::applyCategoryChange(const CategoryChange &change, bool undo)
+bool frmAccounts::applyCategoryChange(const CategoryChange &change)
+{
+    m_select = Selection{std::nullopt, change.after ? std::optional<int>(change.after->id) : std::nullopt};
+    return perform(historyStep(change));
+}
+
+// The change goes through the undo history, which tells every window (this one too) that the
+// chart changed.
+bool frmAccounts::perform(std::unique_ptr<Change> step)
 {
     try {
-        undo ? revert(*Module1::DbConnection, change) : apply(*Module1::DbConnection, change);
-    } catch (const ChartError &e) {
-        refuse(e.message());
-        return false;
+        History::instance().perform(std::move(step));
+        return true;
+    } catch (const ChangeRefused &e) {
+        refuse(e.message() + QStringLiteral("\r\nNothing was changed."));
+    } catch (const std::exception &e) {
+        refuse(QStringLiteral("The change could not be saved due to the following error. Nothing was "
+                              "changed.\r\n") +
+               QString::fromUtf8(e.what()));
     }
-    const std::optional<Category> &now = undo ? change.before : change.after;
+    m_select.reset();
+    return false;
+}
+
+// After any change of the chart, here or by an undo from anywhere: the lists are read again,
+// the changed row (or else the one selected before) selected. A new account being typed keeps
+// what was typed; only its category choices follow.
+void frmAccounts::bookChanged(const BookChanges &changes)
+{
+    if (!changes.accountList)
+        return;
+    const Selection select = m_select.value_or(Selection{});
+    m_select.reset();
     const std::optional<Account> account = selectedAccount();
+    const std::optional<Category> category = selectedCategory();
     const std::optional<bool> newIncome = m_newIncome;
-    fillCategories(now ? std::optional<int>(now->id) : std::nullopt);
-    if (!now)
-        txtCategory->clear();
-    // A new account being typed keeps what was typed; only the category choices change.
-    if (newIncome) {
-        const int category = cmbCategory->currentData().toInt();
-        m_newIncome = newIncome;
-        fillCategoryChoices(now && change.before.has_value() == false ? now->id : category);
-    } else {
-        fillAccounts(account ? std::optional<int>(account->id) : std::nullopt);
+    fillCategories(select.category ? select.category
+                   : category      ? std::optional<int>(category->id)
+                                   : std::nullopt);
+    if (category && !selectedCategory())
+        txtCategory->clear(); // it went
+    if (newIncome && !select.account) {
+        const QStringList typed{txtName->text(), txtDescription->text(), txtCaption1->text(),
+                                txtCaption2->text()};
+        const int chosenCategory = select.category ? *select.category : cmbCategory->currentData().toInt();
+        const int picture = cmbPicture->currentIndex();
+        fillAccounts(std::nullopt);
+        startNewAccount(*newIncome);
+        txtName->setText(typed.at(0));
+        txtDescription->setText(typed.at(1));
+        txtCaption1->setText(typed.at(2));
+        txtCaption2->setText(typed.at(3));
+        fillCategoryChoices(chosenCategory);
+        cmbPicture->setCurrentIndex(picture);
+        return;
     }
-    afterChange();
-    return true;
+    fillAccounts(select.account ? select.account : account ? std::optional<int>(account->id) : std::nullopt);
 }
 
-// The ribbon and the shared account lists follow every change.
-void frmAccounts::afterChange()
+void frmAccounts::historyChanged()
 {
-    frmMain::instance().rebuildRibbon();
+    History &history = History::instance();
+    cmdUndo->setText(history.undoText());
+    cmdUndo->setEnabled(history.canUndo());
+    cmdRedo->setText(history.redoText());
+    cmdRedo->setEnabled(history.canRedo());
+}
+
+void frmAccounts::cmdUndo_Click()
+{
+    History::instance().undo();
+}
+
+void frmAccounts::cmdRedo_Click()
+{
+    History::instance().redo();
 }
 
 void frmAccounts::cmdClose_Click()

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+struct BookChanges;
+class Change;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -47,11 +49,14 @@ public:
     void cmdDeleteCategory_Click();
     void cmdClose_Click();
 
-    // Runs a change (from the window or from the undo history) and shows its outcome: the
-    // lists read again, the ribbon rebuilt, the changed row selected. False, after a message,
-    // when it was refused.
-    bool applyAccountChange(const ChartOfAccounts::AccountChange &change, bool undo = false);
-    bool applyCategoryChange(const ChartOfAccounts::CategoryChange &change, bool undo = false);
+    // Undo and redo of the last change (of any window).
+    void cmdUndo_Click();
+    void cmdRedo_Click();
+
+    // Makes a change through the undo history; the window then shows the changed row. False,
+    // after a message, when it was refused.
+    bool applyAccountChange(const ChartOfAccounts::AccountChange &change);
+    bool applyCategoryChange(const ChartOfAccounts::CategoryChange &change);
 
 protected:
     frmAccounts();
@@ -68,7 +73,9 @@ private:
     void startNewAccount(bool income);
     ChartOfAccounts::Account accountFromFields(const ChartOfAccounts::Account &base) const;
     void refuse(const QString &message);
-    void afterChange();
+    bool perform(std::unique_ptr<Change> step);
+    void bookChanged(const BookChanges &changes);
+    void historyChanged();
 
     RichListBox *lstAccounts = nullptr;
     RichListBox *lstCategories = nullptr;
@@ -89,6 +96,8 @@ private:
     QPushButton *cmdAddCategory = nullptr;
     QPushButton *cmdRenameCategory = nullptr;
     QPushButton *cmdDeleteCategory = nullptr;
+    QPushButton *cmdUndo = nullptr;
+    QPushButton *cmdRedo = nullptr;
     QPushButton *cmdClose = nullptr;
 
     std::unique_ptr<ListImageSource> m_pictures;
@@ -96,4 +105,11 @@ private:
     QList<ChartOfAccounts::Category> m_categories; // in the order of lstCategories
     // While a new account is being typed: its kind.
     std::optional<bool> m_newIncome;
+    // What to select once the change being made has been announced.
+    struct Selection
+    {
+        std::optional<int> account;
+        std::optional<int> category;
+    };
+    std::optional<Selection> m_select;
 };

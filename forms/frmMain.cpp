@@ -1,6 +1,7 @@
 #include "forms/frmMain.h"
 
 #include "app/ChartOfAccounts.h"
+#include "app/History.h"
 #include "app/Module1.h"
 #include "app/Platform.h"
 #include "app/Settings.h"
@@ -122,6 +123,11 @@ frmMain::frmMain()
     layout->addWidget(m_background, 1);
     setCentralWidget(central);
     createRibbon();
+    // Accounts and categories changed (or a change of them undone): the ribbon follows.
+    connect(&History::instance(), &History::bookChanged, this, [this](const BookChanges &changes) {
+        if (changes.accountList && isLoaded())
+            rebuildRibbon();
+    });
 
     // A comfortable size on a 1366 x 768 screen and larger, in the middle of it.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();

@@ -4,7 +4,9 @@
 #include "app/Administration.h"
 #include "app/ChartOfAccounts.h"
 #include "app/Database.h"
+#include "app/History.h"
 #include "app/Module1.h"
+#include "tests/support/RecordingPlatform.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QTest>
@@ -83,6 +85,7 @@ private slots:
     void everyChangeUndoesExactly();
     void anUndoOfARowChangedMeanwhileIsRefused();
     void ribbonPictures();
+    void undoAndRedoThroughTheHistory();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -451,6 +454,62 @@ void ChartOfAccountsTest::ribbonPictures()
     // The demo chart's FUEL is a car, MEDICAL the cross.
     QCOMPARE(mustFind(*db, 211).picture, std::optional<int>(21));
     QCOMPARE(mustFind(*db, 224).picture, std::optional<int>(23));
+}
+
+void ChartOfAccountsTest::undoAndRedoThroughTheHistory()
+{
+    RecordingPlatform platform;
+    History &history = History::instance();
+    history.clear();
+    QList<BookChanges> announced;
+    const QMetaObject::Connection listening =
+        connect(&history, &History::bookChanged, this, [&](const BookChanges &c) { announced.append(c); });
+    const QString original = snapshot(*db);
+
+    history.perform(historyStep(addAccount(*db, 1, false, 61, QStringLiteral("PETS"), QString(), QString())));
+    const QString added = snapshot(*db);
+    QCOMPARE(accountsInCategory(*db, 61), 4);
+    QCOMPARE(history.undoText(), QStringLiteral("Undo Add Account \"PETS\""));
+    QCOMPARE(announced.size(), 1);
+    QVERIFY(announced.last().accountList);
+
+    Account wanted = *account(*db, 204);
+    wanted.name = QStringLiteral("ANIMALS");
+    history.perform(historyStep(editAccount(*db, *account(*db, 204), wanted)));
+    QVERIFY(history.undo());
+    QCOMPARE(snapshot(*db), added);
+    QVERIFY(history.undo());
+    QCOMPARE(snapshot(*db), original);
+    QCOMPARE(history.redoText(), QStringLiteral("Redo Add Account \"PETS\""));
+    QVERIFY(history.redo());
+    QCOMPARE(snapshot(*db), added);
+    QCOMPARE(announced.size(), 5);
+
+    // An entry posted meanwhile (by another copy of the program) keeps the account: the undo of
+    // its adding is refused whole, and the history stays as it was.
+    addEntry(*db, 204);
+    const QString withEntry = snapshot(*db);
+    QVERIFY(!history.undo());
+    QCOMPARE(snapshot(*db), withEntry);
+    QCOMPARE(platform.messages.size(), 1);
+    QCOMPARE(platform.messages[0].title, QStringLiteral("Undo"));
+    QVERIFY2(platform.messages[0].text.startsWith(QStringLiteral(
+                 "\"Add Account \"PETS\"\" cannot be undone: The account \"PETS\" has entries now")),
+             qPrintable(platform.messages[0].text));
+    QCOMPARE(history.undoText(), QStringLiteral("Undo Add Account \"PETS\""));
+    QVERIFY(history.canRedo());
+
+    // A row changed meanwhile refuses the redo the same way.
+    history.clear();
+    const CategoryChange pets = addCategory(*db, ExpenseTab, QStringLiteral("Pets"));
+    history.perform(historyStep(pets));
+    QVERIFY(history.undo());
+    db->execute(QStringLiteral("INSERT INTO tblCategory(CatID, cattab, catname) VALUES (54, '3', 'Other')"));
+    QVERIFY(!history.redo());
+    QCOMPARE(category(*db, 54)->name, QStringLiteral("Other"));
+    QVERIFY(platform.messages.last().text.contains(QStringLiteral("is no longer as it was")));
+    disconnect(listening);
+    history.clear();
 }
 
 QTEST_GUILESS_MAIN(ChartOfAccountsTest)

@@ -3,6 +3,7 @@
 
 #include "app/ChartOfAccounts.h"
 #include "app/Database.h"
+#include "app/History.h"
 #include "app/Module1.h"
 #include "controls/listbox/RichListBox.h"
 #include "controls/ribbon/Ribbon.h"
@@ -110,6 +111,8 @@ struct AccountsWindow
     QPushButton *renameCategory = child<QPushButton>("cmdRenameCategory");
     QPushButton *deleteCategory = child<QPushButton>("cmdDeleteCategory");
     QPushButton *close = child<QPushButton>("cmdClose");
+    QPushButton *undo = child<QPushButton>("cmdUndo");
+    QPushButton *redo = child<QPushButton>("cmdRedo");
 
     QStringList lines(const RichListBox *list) const
     {
@@ -182,6 +185,8 @@ private slots:
     void retiresAndBringsBack();
     void deletesOnlyAnAccountWithoutEntries();
     void categoriesAreAddedRenamedAndDeleted();
+    void undoAndRedoWithKeysAndButtons();
+    void aChangeMadeMeanwhileIsRefused();
     void screenshots();
 
 private:
@@ -206,6 +211,7 @@ void AccountsTest::init()
 
 void AccountsTest::cleanup()
 {
+    History::instance().clear();
     frmAccounts::destroyInstance();
     frmflow::destroyInstance();
     frmIncome::destroyInstance();
@@ -276,7 +282,9 @@ void AccountsTest::addsAnExpenseAccountOnTheRibbon()
     QVERIFY(!w.remove->isEnabled());
     QCOMPARE(QApplication::focusWidget(), w.name);
     typeText(w.name, QStringLiteral("PET FOOD"));
-    QTest::keyClick(w.name, Qt::Key_Tab);
+    // Enter in a filled box goes on to the next field.
+    QTest::keyClick(w.name, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), w.description);
     typeText(w.description, QStringLiteral("Food for Tom's cat"));
     w.retype(w.caption1, QStringLiteral("Pet"));
     w.retype(w.caption2, QStringLiteral("Food"));
@@ -555,6 +563,74 @@ void AccountsTest::categoriesAreAddedRenamedAndDeleted()
     QCOMPARE(platform->messages.size(), 2);
     QCOMPARE(categoryRow(54), QStringLiteral("(none)"));
     QCOMPARE(w.categories->ListCount(), 6);
+}
+
+void AccountsTest::undoAndRedoWithKeysAndButtons()
+{
+    AccountsWindow w = openWindow();
+    clickTab(QStringLiteral("3"));
+    QCOMPARE(w.undo->text(), QStringLiteral("Undo"));
+    QVERIFY(!w.undo->isEnabled());
+    w.selectAccount(QStringLiteral("211 "));
+    w.retype(w.name, QStringLiteral("PETROL"));
+    QTest::mouseClick(w.save, Qt::LeftButton);
+    QTest::mouseClick(w.newExpense, Qt::LeftButton);
+    typeText(w.name, QStringLiteral("PETS"));
+    QTest::mouseClick(w.save, Qt::LeftButton);
+    QCOMPARE(accountRow(204), QStringLiteral("PETS||\r\nPETS|63|none|0"));
+    QCOMPARE(w.undo->text(), QStringLiteral("Undo Add Account \"PETS\""));
+    QVERIFY(w.undo->isEnabled());
+    QVERIFY(!w.redo->isEnabled());
+
+    // Ctrl+Z in the list takes the new account back: off the book, the list and the ribbon.
+    QTest::mouseClick(w.accounts->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::keyClick(w.accounts, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(accountRow(204), QStringLiteral("(none)"));
+    QVERIFY(!w.lines(w.accounts).join(u'\n').contains(QStringLiteral("PETS")));
+    QCOMPARE(ribbon().CurrentTab(), QStringLiteral("3"));
+    QVERIFY(!ribbon().shownButtonKeys().contains(QStringLiteral("204")));
+    QCOMPARE(w.undo->text(), QStringLiteral("Undo Rename Account \"FUEL\" to \"PETROL\""));
+    QCOMPARE(w.redo->text(), QStringLiteral("Redo Add Account \"PETS\""));
+
+    // The button undoes the rename.
+    QTest::mouseClick(w.undo, Qt::LeftButton);
+    QVERIFY(accountRow(211).startsWith(QStringLiteral("FUEL|")));
+    QVERIFY(w.lines(w.accounts).contains(QStringLiteral("211 - FUEL")));
+    QVERIFY(!w.undo->isEnabled());
+
+    // Ctrl+Y and Ctrl+Shift+Z do them again, in order.
+    QTest::keyClick(w.accounts, Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(accountRow(211).startsWith(QStringLiteral("PETROL|")));
+    QTest::keyClick(w.accounts, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(accountRow(204), QStringLiteral("PETS||\r\nPETS|63|none|0"));
+    QVERIFY(ribbon().shownButtonKeys().contains(QStringLiteral("204")));
+    QVERIFY(!w.redo->isEnabled());
+
+    // In a text box Ctrl+Z undoes the typing, not the last change.
+    w.retype(w.description, QStringLiteral("Cat food"));
+    QTest::keyClick(w.description, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(accountRow(204), QStringLiteral("PETS||\r\nPETS|63|none|0"));
+    QVERIFY(platform->messages.isEmpty());
+
+    // Signing out forgets the history.
+    History::instance().clear();
+    QCOMPARE(w.undo->text(), QStringLiteral("Undo"));
+}
+
+void AccountsTest::aChangeMadeMeanwhileIsRefused()
+{
+    AccountsWindow w = openWindow();
+    w.selectAccount(QStringLiteral("211 "));
+    // Another copy of the program renames the account after this window read it.
+    Module1::Execute(QStringLiteral("UPDATE tblAccounts SET AccName = 'DIESEL' WHERE AccID = 211"));
+    w.retype(w.description, QStringLiteral("Diesel for the van"));
+    QTest::mouseClick(w.save, Qt::LeftButton);
+    QCOMPARE(platform->messages.size(), 1);
+    QCOMPARE(platform->messages[0].text,
+             QStringLiteral("The account \"FUEL\" is no longer as it was when this change was made (another "
+                            "copy of the program may have changed it).\r\nNothing was changed."));
+    QCOMPARE(accountRow(211), QStringLiteral("DIESEL|Petrol for the car|\r\nFuel|62|21|0"));
+    QVERIFY(!History::instance().canUndo());
 }
 
 void AccountsTest::screenshots()
