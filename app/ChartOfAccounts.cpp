@@ -39,6 +39,22 @@ qint64 count(Database &db, const QString &sql, const QVariantList &values)
     return statement.step() ? statement.int64(0) : 0;
 }
 
+// The lowest id from first to last that no row of the table has: the first id itself, or the
+// first one after a taken id. The table and column are the program's own names.
+std::optional<int> firstFreeId(Database &db, const QString &table, const QString &column, int first, int last)
+{
+    const qint64 id = count(db,
+                            QStringLiteral("SELECT min(c) FROM (SELECT ? AS c WHERE NOT EXISTS "
+                                           "(SELECT 1 FROM %1 WHERE %2 = ?) UNION ALL "
+                                           "SELECT %2 + 1 FROM %1 a WHERE %2 BETWEEN ? AND ? AND "
+                                           "NOT EXISTS (SELECT 1 FROM %1 b WHERE b.%2 = a.%2 + 1))")
+                                .arg(table, column),
+                            {first, first, first, last});
+    if (id < first || id > last)
+        return std::nullopt;
+    return int(id);
+}
+
 QVariant pictureValue(std::optional<int> picture)
 {
     return picture ? QVariant(*picture) : QVariant();
@@ -283,36 +299,25 @@ int nextAccountId(Database &db, bool income)
 {
     const int first = income ? FirstIncomeId : FirstExpenseId;
     const int last = income ? LastIncomeId : LastExpenseId;
-    // The first id of the range whose successor is free, or the range's first id itself.
-    const qint64 id =
-        count(db,
-              QStringLiteral("SELECT min(c) FROM (SELECT ? AS c WHERE NOT EXISTS "
-                             "(SELECT 1 FROM tblAccounts WHERE AccID = ?) UNION ALL "
-                             "SELECT AccID + 1 FROM tblAccounts a WHERE AccID BETWEEN ? AND ? AND "
-                             "NOT EXISTS (SELECT 1 FROM tblAccounts b WHERE b.AccID = a.AccID + 1))"),
-              {first, first, first, last});
-    if (id < first || id > last)
+    const std::optional<int> id =
+        firstFreeId(db, QStringLiteral("tblAccounts"), QStringLiteral("AccID"), first, last);
+    if (!id)
         throw ChartError(
             QStringLiteral("Every %1 account number from %2 to %3 is taken, so no %1 account can be "
                            "added. Delete an %1 account you no longer need and have never used.")
                 .arg(kindName(income))
                 .arg(first)
                 .arg(last));
-    return int(id);
+    return *id;
 }
 
 int nextCategoryId(Database &db)
 {
-    const qint64 id =
-        count(db,
-              QStringLiteral("SELECT min(c) FROM (SELECT ? AS c WHERE NOT EXISTS "
-                             "(SELECT 1 FROM tblCategory WHERE CatID = ?) UNION ALL "
-                             "SELECT CatID + 1 FROM tblCategory a WHERE CatID BETWEEN ? AND ? AND "
-                             "NOT EXISTS (SELECT 1 FROM tblCategory b WHERE b.CatID = a.CatID + 1))"),
-              {FirstCategoryId, FirstCategoryId, FirstCategoryId, LastCategoryId});
-    if (id < FirstCategoryId || id > LastCategoryId)
+    const std::optional<int> id = firstFreeId(db, QStringLiteral("tblCategory"), QStringLiteral("CatID"),
+                                              FirstCategoryId, LastCategoryId);
+    if (!id)
         throw ChartError(QStringLiteral("The book has no room for another category."));
-    return int(id);
+    return *id;
 }
 
 QStringList captionLines(const QString &caption)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Administration.h"
+
 #include <QList>
 #include <QString>
 #include <memory>
@@ -30,10 +32,10 @@ public:
 };
 
 // Income accounts are numbered 101 to 199, expense accounts from 201 up.
-constexpr int FirstIncomeId = 101;
-constexpr int LastIncomeId = 199;
-constexpr int FirstExpenseId = 201;
-constexpr int LastExpenseId = 32767;
+using Administration::FirstExpenseId;
+using Administration::FirstIncomeId;
+using Administration::LastExpenseId;
+using Administration::LastIncomeId;
 // Category ids: the ribbon's own categories use 11 to 15 and 41.
 constexpr int FirstCategoryId = 51;
 constexpr int LastCategoryId = 32767;

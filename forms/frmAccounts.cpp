@@ -277,6 +277,16 @@ void frmAccounts::refuse(const QString &message)
     Platform::instance().message(Platform::Icon::Exclamation, WindowTitle, message);
 }
 
+// Builds a change from what the window shows and makes it; a refusal says why.
+void frmAccounts::attempt(const std::function<void()> &change)
+{
+    try {
+        change();
+    } catch (const std::exception &e) {
+        refuse(QString::fromUtf8(e.what()));
+    }
+}
+
 void frmAccounts::fillAccounts(std::optional<int> select)
 {
     try {
@@ -450,7 +460,7 @@ Account frmAccounts::accountFromFields(const Account &base) const
 
 void frmAccounts::cmdSave_Click()
 {
-    try {
+    attempt([&] {
         if (m_newIncome) {
             const Account a = accountFromFields(Account{});
             applyAccountChange(addAccount(*Module1::DbConnection, Module1::CurrentUserID, *m_newIncome,
@@ -460,11 +470,7 @@ void frmAccounts::cmdSave_Click()
         } else {
             refuse(QStringLiteral("Select an account to change, or start a new one."));
         }
-    } catch (const ChartError &e) {
-        refuse(e.message());
-    } catch (const std::exception &e) {
-        refuse(QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 void frmAccounts::cmdRetire_Click()
@@ -472,12 +478,10 @@ void frmAccounts::cmdRetire_Click()
     const std::optional<Account> account = selectedAccount();
     if (!account)
         return;
-    try {
+    attempt([&] {
         applyAccountChange(account->retired ? bringBackAccount(*account)
                                             : retireAccount(*Module1::DbConnection, *account));
-    } catch (const std::exception &e) {
-        refuse(QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 void frmAccounts::cmdDeleteAccount_Click()
@@ -485,11 +489,7 @@ void frmAccounts::cmdDeleteAccount_Click()
     const std::optional<Account> account = selectedAccount();
     if (!account)
         return;
-    try {
-        applyAccountChange(deleteAccount(*Module1::DbConnection, *account));
-    } catch (const std::exception &e) {
-        refuse(QString::fromUtf8(e.what()));
-    }
+    attempt([&] { applyAccountChange(deleteAccount(*Module1::DbConnection, *account)); });
 }
 
 void frmAccounts::lstCategories_SelChange()
@@ -507,12 +507,10 @@ void frmAccounts::lstCategories_SelChange()
 
 void frmAccounts::cmdAddCategory_Click()
 {
-    try {
+    attempt([&] {
         applyCategoryChange(
             addCategory(*Module1::DbConnection, cmbTab->currentData().toString(), txtCategory->text()));
-    } catch (const std::exception &e) {
-        refuse(QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 void frmAccounts::cmdRenameCategory_Click()
@@ -520,11 +518,8 @@ void frmAccounts::cmdRenameCategory_Click()
     const std::optional<Category> category = selectedCategory();
     if (!category)
         return;
-    try {
-        applyCategoryChange(renameCategory(*Module1::DbConnection, *category, txtCategory->text()));
-    } catch (const std::exception &e) {
-        refuse(QString::fromUtf8(e.what()));
-    }
+    attempt(
+        [&] { applyCategoryChange(renameCategory(*Module1::DbConnection, *category, txtCategory->text())); });
 }
 
 void frmAccounts::cmdDeleteCategory_Click()
@@ -532,11 +527,7 @@ void frmAccounts::cmdDeleteCategory_Click()
     const std::optional<Category> category = selectedCategory();
     if (!category)
         return;
-    try {
-        applyCategoryChange(deleteCategory(*Module1::DbConnection, *category));
-    } catch (const std::exception &e) {
-        refuse(QString::fromUtf8(e.what()));
-    }
+    attempt([&] { applyCategoryChange(deleteCategory(*Module1::DbConnection, *category)); });
 }
 
 bool frmAccounts::applyAccountChange(const AccountChange &change)

@@ -4,6 +4,7 @@
 #include "forms/OnePerRun.h"
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -73,6 +74,7 @@ private:
     void startNewAccount(bool income);
     ChartOfAccounts::Account accountFromFields(const ChartOfAccounts::Account &base) const;
     void refuse(const QString &message);
+    void attempt(const std::function<void()> &change);
     bool perform(std::unique_ptr<Change> step);
     void bookChanged(const BookChanges &changes);
     void historyChanged();

@@ -82,7 +82,7 @@ const FixedButton FixedButtons[] = {
     // Beyond the classic twelve: switching to another cash book, beside the user's commands.
     {"10", "11", "Open Another\r\nBook…", 33, "Signs out and opens another cash book"},
     // Keeping the accounts and categories from inside the program, beside the currency.
-    {"27", "14", "Manage\r\nAccounts", 5, "Adds, changes and retires your accounts and categories"},
+    {"27", "14", "Manage\r\nAccounts", 37, "Adds, changes and retires your accounts and categories"},
 };
 
 QString text(const Recordset &row, const char *field)
@@ -159,7 +159,8 @@ void frmMain::createRibbon()
 void frmMain::loadButtonPictures(ImageList &images)
 {
     images.clear();
-    for (int n = 1; n <= 33; ++n)
+    // A number without a picture file keeps its place, empty.
+    for (int n = 1; n <= 37; ++n)
         images.add(QPixmap(QStringLiteral(":/buttons/%1.png").arg(n, 2, 10, QLatin1Char('0'))));
 }
 
@@ -181,7 +182,7 @@ void frmMain::addFixedButtons(Ribbon &ribbon)
 {
     for (const FixedButton &b : FixedButtons)
         ribbon.AddButton(QString::fromLatin1(b.key), QString::fromLatin1(b.category),
-                         QString::fromLatin1(b.caption), b.picture, false, QString::fromLatin1(b.toolTip));
+                         QString::fromUtf8(b.caption), b.picture, false, QString::fromLatin1(b.toolTip));
 }
 
 void frmMain::showMainWindow()

@@ -38,8 +38,9 @@ public:
     // previews show them too).
     static void addFixedTabsAndCategories(Ribbon &ribbon);
     static void addFixedButtons(Ribbon &ribbon);
-    // The button pictures, numbered from 1: the 32 of the fixed and account buttons, then
-    // the one of "Open Another Book".
+    // The button pictures, numbered from 1: the 32 of the fixed and account buttons, the one
+    // of "Open Another Book", and up to 37 those of the later commands ("Manage Accounts" is
+    // 37).
     static void loadButtonPictures(ImageList &images);
 
     // Fills the ribbon anew from the database after the accounts or categories changed,

@@ -153,10 +153,10 @@ void frmflow::placeColumnsInScrollArea(QFrame *panel, QLabel *names, QLabel *amo
 
     auto *columns = new QWidget;
     columns->setObjectName(area->objectName() + QStringLiteral("Columns"));
-    columns->setAutoFillBackground(false);
     names->setParent(columns);
     amounts->setParent(columns);
     area->setWidget(columns);
+    columns->setAutoFillBackground(false); // setWidget fills it; the panel shows through
     layOutColumns(area, names, amounts, AmountsWidth, 0);
 }
 

@@ -4,6 +4,7 @@
 #include "app/Administration.h"
 #include "app/Database.h"
 #include "app/DateText.h"
+#include "app/History.h"
 #include "app/Module1.h"
 #include "app/Schema.h"
 #include "controls/listbox/RichListBox.h"
@@ -251,11 +252,10 @@ void BM_ManageAccountsChange(benchmark::State &state)
             fuel = i;
     }
     accounts->setListIndex(fuel);
-    bool flip = false;
     for (auto _ : state) {
-        flip = !flip;
         if (state.range(1) == 0) {
-            name->setText(flip ? QStringLiteral("PETROL") : QStringLiteral("FUEL"));
+            name->setText(name->text() == QLatin1String("FUEL") ? QStringLiteral("PETROL")
+                                                                : QStringLiteral("FUEL"));
             form.cmdSave_Click();
         } else {
             form.cmdRetire_Click();
@@ -266,6 +266,10 @@ void BM_ManageAccountsChange(benchmark::State &state)
     if (!platform.messages.isEmpty())
         state.SkipWithError(qPrintable(platform.messages.first().text));
     state.counters["ribbon buttons"] = double(main.ribbon()->ButtonCount());
+    // The shared demo ledger goes back to how the other benchmarks know it.
+    Module1::Execute(
+        QStringLiteral("UPDATE tblAccounts SET AccName = 'FUEL', AccRetired = 0 WHERE AccID = 211"));
+    History::instance().clear();
     frmMain::destroyInstance();
 }
 

@@ -8,7 +8,6 @@
 #include "controls/listbox/RichListBox.h"
 #include "controls/ribbon/Ribbon.h"
 #include "forms/FormStyle.h"
-#include "forms/Main.h"
 #include "forms/frmAccounts.h"
 #include "forms/frmMain.h"
 #include "forms/frmReport.h"
@@ -223,13 +222,12 @@ void AccountsTest::cleanup()
 
 void AccountsTest::openMainWindow()
 {
-    Module1::SetDatabasePath(env->createDatabase(true));
-    whenModalShown([](QWidget *dialog) {
-        typeText(dialog->findChild<QLineEdit *>(QStringLiteral("txtUserName")), QStringLiteral("qorel"));
-        typeText(dialog->findChild<QLineEdit *>(QStringLiteral("txtPassword")), QStringLiteral("qorel"));
-        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdLogIN")), Qt::LeftButton);
-    });
-    Main();
+    // User 1 signed in to the demo book, with the currency Rs. and PKR.
+    env->useDatabase(env->createDatabase(true));
+    Module1::CurrentUserID = 1;
+    Module1::CurrencyPrefix = QStringLiteral("Rs.");
+    Module1::CurrencySuffix = QStringLiteral("PKR");
+    frmMain::instance().showMainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(&frmMain::instance()));
 }
 
@@ -472,6 +470,12 @@ void AccountsTest::retiresAndBringsBack()
     clickTab(QStringLiteral("3"));
     w.selectAccount(QStringLiteral("211 "));
     QCOMPARE(w.retire->text(), QStringLiteral("R&etire"));
+    // The expense report is open on FUEL's neighbour.
+    frmExpense::instance().show();
+    auto *reportList = frmExpense::instance().findChild<RichListBox *>(QStringLiteral("lstExpenseAccounts"));
+    QCOMPARE(reportList->ListCount(), 10);
+    reportList->setListIndex(4);
+    QCOMPARE(reportList->Text(), QStringLiteral("212 - CAR MAINTENANCE"));
     QTest::mouseClick(w.retire, Qt::LeftButton);
     QVERIFY2(platform->messages.isEmpty(), qPrintable(platform->messageTexts().join(u'\n')));
     QVERIFY(accountRow(211).endsWith(QStringLiteral("|1")));
@@ -481,11 +485,10 @@ void AccountsTest::retiresAndBringsBack()
     // Off the ribbon and the expense report's list...
     QCOMPARE(ribbon().CurrentTab(), QStringLiteral("3"));
     QVERIFY(!ribbon().shownButtonKeys().contains(QStringLiteral("211")));
-    frmExpense::instance().show();
-    auto *reportList = frmExpense::instance().findChild<RichListBox *>(QStringLiteral("lstExpenseAccounts"));
     for (int i = 0; i < reportList->ListCount(); ++i)
         QVERIFY(!reportList->List(i).startsWith(QStringLiteral("211 ")));
     QCOMPARE(reportList->ListCount(), 9);
+    QCOMPARE(reportList->Text(), QStringLiteral("212 - CAR MAINTENANCE"));
     // ...still counted in the cash-flow summary.
     frmflow::instance().show();
     QVERIFY(frmflow::instance()

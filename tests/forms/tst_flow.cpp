@@ -390,6 +390,7 @@ void FlowTest::aPanelScrollsWhenItsAccountsDoNotFit()
     QCOMPARE(w.expenseNames->font().family(), w.incomeNames->font().family());
     QCOMPARE(w.expenseAmounts->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     QVERIFY(!expenseArea->viewport()->autoFillBackground());
+    QVERIFY(!expenseArea->widget()->autoFillBackground());
     // Keyboard users reach the scrolling panel; the one that fits stays out of the way.
     QCOMPARE(expenseArea->focusPolicy(), Qt::StrongFocus);
     QCOMPARE(incomeArea->focusPolicy(), Qt::NoFocus);

@@ -206,6 +206,9 @@ void MainWindowTest::loadStepFillsTheRibbon()
     QCOMPARE(ribbon().CurrentTab(), QStringLiteral("1"));
     QCOMPARE(ribbon().shownButtonKeys(),
              (QStringList{"11", "12", "19", "10", "13", "14", "15", "27", "16", "17", "18"}));
+    // Captions beyond ASCII read as written.
+    QCOMPARE(ribbon().element(Name::Button_Caption, 3)->lines,
+             (QStringList{QStringLiteral("Open Another"), QStringLiteral("Book…")}));
     QCOMPARE(ribbon().width(), mainWindow().width());
     clickTab(QStringLiteral("2"));
     QCOMPARE(ribbon().shownButtonKeys(),

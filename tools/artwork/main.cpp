@@ -53,6 +53,8 @@ bool writeButtons(const QDir &root, QString *error)
     QStringList files;
     const QList<QImage> pictures = makeButtonPictures();
     for (qsizetype i = 0; i < pictures.size(); ++i) {
+        if (pictures[i].isNull())
+            continue;
         const QString name = QStringLiteral("%1.png").arg(i + 1, 2, 10, QLatin1Char('0'));
         if (!pictures[i].save(folder.filePath(name), "PNG")) {
             *error = folder.filePath(name) + QStringLiteral(": cannot write the picture");
