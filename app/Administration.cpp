@@ -40,6 +40,8 @@ struct DemoAccount
     const char *name;
     const char *description;
     const char *caption;
+    // The ribbon picture (button pictures 9 to 18 are drawn for income, 19 to 28 for expense).
+    int picture;
     // How entries are generated for the account.
     int weight;
     int minimum;
@@ -58,6 +60,7 @@ const DemoAccount DemoIncome[] = {
      "SALARY",
      "Monthly salary from the employer",
      "\r\nSalary",
+     9,
      4,
      85000,
      95000,
@@ -67,6 +70,7 @@ const DemoAccount DemoIncome[] = {
      "BONUS",
      "Festival and performance bonuses",
      "\r\nBonus",
+     17,
      1,
      20000,
      60000,
@@ -76,6 +80,7 @@ const DemoAccount DemoIncome[] = {
      "FREELANCE",
      "Freelance and consulting work",
      "\r\nFreelance",
+     15,
      3,
      5000,
      40000,
@@ -85,6 +90,7 @@ const DemoAccount DemoIncome[] = {
      "RENT RECEIVED",
      "Rent received for the upper flat",
      "Rent\r\nReceived",
+     12,
      2,
      25000,
      25000,
@@ -94,6 +100,7 @@ const DemoAccount DemoIncome[] = {
      "BANK PROFIT",
      "Profit on savings and term deposits",
      "Bank\r\nProfit",
+     11,
      2,
      300,
      3000,
@@ -103,6 +110,7 @@ const DemoAccount DemoIncome[] = {
      "DIVIDENDS",
      "Dividends on shares",
      "\r\nDividends",
+     14,
      1,
      1000,
      15000,
@@ -112,6 +120,7 @@ const DemoAccount DemoIncome[] = {
      "GIFTS RECEIVED",
      "Gifts of money from family and friends",
      "Gifts\r\nReceived",
+     13,
      1,
      500,
      10000,
@@ -121,6 +130,7 @@ const DemoAccount DemoIncome[] = {
      "SALES",
      "Sale of used goods",
      "\r\nSales",
+     10,
      1,
      1000,
      20000,
@@ -133,6 +143,7 @@ const DemoAccount DemoExpense[] = {
      "GROCERIES",
      "Food and household supplies",
      "\r\nGroceries",
+     19,
      10,
      500,
      8000,
@@ -142,6 +153,7 @@ const DemoAccount DemoExpense[] = {
      "RENT PAID",
      "Rent of the house",
      "Rent\r\nPaid",
+     12,
      2,
      30000,
      30000,
@@ -151,6 +163,7 @@ const DemoAccount DemoExpense[] = {
      "EDUCATION",
      "School fees, books and tuition",
      "\r\nEducation",
+     26,
      2,
      5000,
      20000,
@@ -160,6 +173,7 @@ const DemoAccount DemoExpense[] = {
      "FUEL",
      "Petrol for the car",
      "\r\nFuel",
+     21,
      6,
      1500,
      6000,
@@ -169,6 +183,7 @@ const DemoAccount DemoExpense[] = {
      "CAR MAINTENANCE",
      "Servicing and repairs of the car",
      "Car\r\nMaintenance",
+     28,
      1,
      2000,
      25000,
@@ -178,6 +193,7 @@ const DemoAccount DemoExpense[] = {
      "PUBLIC TRANSPORT",
      "Bus, train and taxi fares",
      "Public\r\nTransport",
+     27,
      3,
      100,
      800,
@@ -187,6 +203,7 @@ const DemoAccount DemoExpense[] = {
      "ELECTRICITY",
      "Electricity bills",
      "\r\nElectricity",
+     20,
      2,
      3000,
      15000,
@@ -196,6 +213,7 @@ const DemoAccount DemoExpense[] = {
      "GAS AND WATER",
      "Gas and water bills",
      "Gas and\r\nWater",
+     20,
      2,
      800,
      4000,
@@ -205,6 +223,7 @@ const DemoAccount DemoExpense[] = {
      "PHONE AND INTERNET",
      "Mobile phone and internet bills",
      "Phone and\r\nInternet",
+     24,
      2,
      1500,
      4000,
@@ -214,6 +233,7 @@ const DemoAccount DemoExpense[] = {
      "MEDICAL",
      "Doctors and medicine",
      "\r\nMedical",
+     23,
      2,
      500,
      12000,
@@ -359,11 +379,15 @@ void addAccount(Database &db, const Account &account)
     checkUserExists(db, account.userId);
     if (!exists(db, QStringLiteral("SELECT 1 FROM tblCategory WHERE CatID = ?"), {account.categoryId}))
         throw AdminError(QStringLiteral("There is no category with the id %1.").arg(account.categoryId));
+    if (account.picture && (*account.picture < 1 || *account.picture > 32))
+        throw AdminError(
+            QStringLiteral("A ribbon picture must be from 1 to 32, not %1.").arg(*account.picture));
     db.execute(
         QStringLiteral("INSERT INTO tblAccounts(AccID, AccType, UserID, CatID, AccName, AccDescription, "
-                       "AccMenuCaption) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                       "AccMenuCaption, AccPicture) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
         {account.id, account.income ? 1 : 0, account.userId, account.categoryId, account.name,
-         account.description, account.menuCaption.isEmpty() ? account.name : account.menuCaption});
+         account.description, account.menuCaption.isEmpty() ? account.name : account.menuCaption,
+         account.picture ? QVariant(*account.picture) : QVariant()});
 }
 
 void addDemoChart(Database &db)
@@ -374,7 +398,7 @@ void addDemoChart(Database &db)
         addCategory(db, c.id, QString::fromLatin1(c.tab), QString::fromLatin1(c.name));
     const auto add = [&db](const DemoAccount &a, bool income) {
         addAccount(db, {a.id, income, 1, a.categoryId, QString::fromLatin1(a.name),
-                        QString::fromLatin1(a.description), QString::fromLatin1(a.caption)});
+                        QString::fromLatin1(a.description), QString::fromLatin1(a.caption), a.picture});
     };
     for (const DemoAccount &a : DemoIncome)
         add(a, true);
@@ -462,14 +486,15 @@ QString describe(Database &db)
     out << "Accounts:\n";
     for (Statement s = db.prepare(QStringLiteral(
              "SELECT a.AccID, a.AccType, a.UserID, a.CatID, a.AccName, coalesce(t.Debit, 0), "
-             "coalesce(t.Credit, 0) "
+             "coalesce(t.Credit, 0), a.AccRetired "
              "FROM tblAccounts a LEFT JOIN (SELECT accID, sum(Debit) AS Debit, sum(Credit) AS Credit "
              "FROM tblAccountTotals GROUP BY accID) t ON t.accID = a.AccID ORDER BY a.AccID"));
          s.step();) {
         const bool income = s.int64(1) != 0;
         const Money total = Money::fromUnits(income ? s.int64(6) : s.int64(5));
         out << "  " << s.int64(0) << "  " << (income ? "income " : "expense") << "  user " << s.int64(2)
-            << "  category " << s.int64(3) << "  " << s.text(4) << "  " << total.toDisplayString() << "\n";
+            << "  category " << s.int64(3) << "  " << s.text(4) << "  " << total.toDisplayString()
+            << (s.int64(7) != 0 ? "  (retired)" : "") << "\n";
     }
     Statement totals = db.prepare(
         QStringLiteral("SELECT (SELECT count(*) FROM tblEntries), TotalCredit, TotalDebit FROM tblTotals"));

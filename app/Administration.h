@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 class Database;
@@ -35,7 +36,8 @@ struct Account
     int categoryId = 0;
     QString name;
     QString description;
-    QString menuCaption; // the ribbon caption; "\r\n" starts its second line
+    QString menuCaption;                       // the ribbon caption; "\r\n" starts its second line
+    std::optional<int> picture = std::nullopt; // the ribbon picture, 1 to 32; none: by position
 };
 
 // What a new cash book starts with.

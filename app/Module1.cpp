@@ -1,5 +1,6 @@
 #include "app/Module1.h"
 
+#include "app/History.h"
 #include "app/Platform.h"
 #include "app/Settings.h"
 
@@ -108,7 +109,9 @@ void Execute(const QString &sql, const QVariantList &values)
 bool LoadAccounts()
 {
     try {
-        const QString sql = QStringLiteral("SELECT * FROM tblAccounts WHERE AccType = ? AND UserID = ?");
+        // Retired accounts leave the ribbon and the account lists; their entries still count.
+        const QString sql =
+            QStringLiteral("SELECT * FROM tblAccounts WHERE AccType = ? AND UserID = ? AND AccRetired = 0");
         bool incomeLoaded = false;
         auto income = OpenRecordset(sql, {1, CurrentUserID});
         if (income->recordCount() > 0) {
@@ -129,12 +132,12 @@ bool LoadAccounts()
 bool LoadCategories()
 {
     try {
-        // Only the signed-in user's: another user's category would stand on the ribbon as an
-        // empty frame among this user's own.
+        // Only those of the signed-in user's accounts in use: another user's category, or one
+        // holding retired accounts only, would stand on the ribbon as an empty frame.
         auto categories =
             OpenRecordset(QStringLiteral("SELECT DISTINCT tblCategory.* FROM tblAccounts "
                                          "LEFT JOIN tblCategory ON tblCategory.CatID = tblAccounts.CatID "
-                                         "WHERE tblAccounts.UserID = ?"),
+                                         "WHERE tblAccounts.UserID = ? AND tblAccounts.AccRetired = 0"),
                           {CurrentUserID});
         if (categories->recordCount() > 0) {
             Categories = categories;
@@ -218,6 +221,7 @@ void ResetGlobalState()
     changesOfClosedConnections = 0;
     changesAtBackup = 0;
     changesBook.clear();
+    History::instance().clear();
 }
 
 } // namespace Module1

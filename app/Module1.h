@@ -62,10 +62,11 @@ std::shared_ptr<Recordset> OpenRecordset(const QString &sql, const QVariantList 
 // Runs an INSERT or UPDATE with bound values on DbConnection; failures go to the caller.
 void Execute(const QString &sql, const QVariantList &values = {});
 
-// Loads IncomeAccounts and ExpenseAccounts; true only when both have at least one account.
+// Loads IncomeAccounts and ExpenseAccounts (the accounts in use, not the retired ones); true
+// only when both have at least one account.
 // Never fails: a failure reads as false.
 bool LoadAccounts();
-// Loads Categories: one row per category that an account of the signed-in user refers to (an
+// Loads Categories: one row per category that an account in use of the signed-in user refers to (an
 // all-empty row when such an account names a category that does not exist). False when there
 // is none or on failure.
 bool LoadCategories();

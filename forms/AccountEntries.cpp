@@ -7,23 +7,32 @@
 
 namespace {
 
-const QString CountEntries =
-    QStringLiteral("SELECT COUNT(*) AS Entries FROM tblEntries WHERE userID = ? AND accID = ?");
-// A page by its position: the index of the account's entries is in posting order, so skipping
-// rows costs no reading of the ledger itself.
-const QString PageAt = QStringLiteral(
-    "SELECT * FROM tblEntries WHERE userID = ? AND accID = ? ORDER BY EntryID LIMIT ? OFFSET ?");
-// The page after a page already read, found from that page's last entry without skipping.
-const QString PageAfter = QStringLiteral(
-    "SELECT * FROM tblEntries WHERE userID = ? AND accID = ? AND EntryID > ? ORDER BY EntryID LIMIT ?");
+// Every entry's id in posting order, from the index of the account's entries alone.
+const QString EntryIds =
+    QStringLiteral("SELECT EntryID FROM tblEntries WHERE userID = ? AND accID = ? ORDER BY EntryID");
+// A page from the id of its first entry: a seek in that index, whatever the page's position.
+const QString PageFrom = QStringLiteral(
+    "SELECT * FROM tblEntries WHERE userID = ? AND accID = ? AND EntryID >= ? ORDER BY EntryID LIMIT ?");
 
 } // namespace
 
 AccountEntries::AccountEntries(int userId, int accountId) : m_userId(userId), m_accountId(accountId)
 {
-    const auto count = Module1::OpenRecordset(CountEntries, {userId, accountId});
-    m_count = int(count->number(QStringLiteral("Entries")));
-    m_first = Module1::OpenRecordset(PageAt, {userId, accountId, PageRows, 0});
+    if (!Module1::DbConnection)
+        throw DatabaseError(QStringLiteral("The database is not open."));
+    // One pass over the index counts the entries and notes where each page starts, so that
+    // any page is later read by its key instead of by skipping every row before it.
+    Statement ids = Module1::DbConnection->prepare(EntryIds);
+    ids.bind({userId, accountId});
+    qint64 count = 0;
+    while (ids.step()) {
+        if (count % PageRows == 0)
+            m_pageStarts.push_back(ids.int64(0));
+        ++count;
+    }
+    m_count = int(count);
+    m_first = Module1::OpenRecordset(
+        PageFrom, {userId, accountId, m_pageStarts.empty() ? 0 : m_pageStarts.front(), PageRows});
     m_pagesRead = 1;
     m_pages[0] = m_first;
 }
@@ -60,18 +69,16 @@ std::shared_ptr<const Recordset> AccountEntries::readPage(int number) const
 {
     try {
         ++m_pagesRead;
-        // Scrolling on reads the next page from where the one before it ended.
-        const auto before = m_pages.find(number - 1);
-        if (before != m_pages.end() && before->second && before->second->recordCount() == PageRows) {
-            const Recordset &previous = *before->second;
-            const qint64 lastEntry =
-                previous.value(PageRows - 1, previous.columnIndex(QStringLiteral("EntryID"))).toLongLong();
-            return Module1::OpenRecordset(PageAfter, {m_userId, m_accountId, lastEntry, PageRows});
-        }
-        return Module1::OpenRecordset(PageAt, {m_userId, m_accountId, PageRows, qint64(number) * PageRows});
+        return Module1::OpenRecordset(
+            PageFrom, {m_userId, m_accountId, m_pageStarts.at(std::size_t(number)), PageRows});
     } catch (const std::exception &) {
         return nullptr;
     }
+}
+
+void AccountEntries::forgetPages()
+{
+    m_pages.clear();
 }
 
 // Keeps the pages nearest to the one in use.

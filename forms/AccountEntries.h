@@ -5,6 +5,7 @@
 #include <QString>
 #include <map>
 #include <memory>
+#include <vector>
 
 class Recordset;
 
@@ -12,6 +13,9 @@ class Recordset;
 // shows a few of them at a time. They are counted at once and read a page at a time when the
 // list asks for a line, so an account with a million entries opens about as quickly as one
 // with ten, and only the pages near the lines on show are kept.
+//
+// Pages are read by key (the id of their first entry, noted when counting), so every page costs
+// the same wherever it lies in the list.
 //
 // The count is taken when the object is made: entries posted afterwards are not among its
 // rows (they come after every counted one), so a list shows the account as it was when it was
@@ -33,6 +37,10 @@ public:
     // message can be shown.
     QVariant value(int row, int column) const override;
 
+    // Forgets the pages read so far, so that the lines are read again when next shown: the
+    // account's entries were edited, but none came or went.
+    void forgetPages();
+
     // Pages read from the database so far, the first one included.
     int pagesRead() const { return m_pagesRead; }
 
@@ -45,6 +53,8 @@ private:
     int m_accountId;
     int m_count = 0;
     std::shared_ptr<const Recordset> m_first;
+    // The id of the first entry of every page.
+    std::vector<qint64> m_pageStarts;
     // The pages read lately by number; an empty pointer for a page that could not be read.
     mutable std::map<int, std::shared_ptr<const Recordset>> m_pages;
     mutable int m_pagesRead = 0;

@@ -1,6 +1,7 @@
 #include "forms/Main.h"
 
 #include "app/BookLocation.h"
+#include "app/History.h"
 #include "app/Module1.h"
 #include "app/Platform.h"
 #include "app/Settings.h"
@@ -63,6 +64,8 @@ void Main()
     using namespace Module1;
     // Whatever way the program ends, a book changed since its last backup is backed up first.
     BeforeProgramEnds = [] { AutoBackup::instance().atBookClose(); };
+    // What was done can be undone only by the user who did it, in the book it was done in.
+    History::instance().clear();
     try {
         if (!openTheBook()) {
             EndProgram();

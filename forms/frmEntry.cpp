@@ -2,6 +2,8 @@
 #include "ui_frmEntry.h"
 
 #include "app/DateText.h"
+#include "app/EntryChanges.h"
+#include "app/History.h"
 #include "app/Module1.h"
 #include "app/Money.h"
 #include "app/Platform.h"
@@ -34,9 +36,6 @@ const QString ShowCaption = QStringLiteral("&Show All Entries");
 const QString HideCaption = QStringLiteral("&Hide All Entries");
 const QColor IncomeColour{0, 0, 255};
 const QColor ExpenseColour{255, 0, 0};
-
-const QString InsertEntry = QStringLiteral(
-    "INSERT INTO tblEntries(Dated, userID, accID, Particulars, Debit, Credit) VALUES (?, ?, ?, ?, ?, ?)");
 
 bool isEnter(int key)
 {
@@ -171,6 +170,7 @@ frmEntry::frmEntry(QWidget *owner)
     connect(ui->cmdAdd, &QPushButton::clicked, this, &frmEntry::cmdAdd_Click);
     connect(ui->cmdShow, &QPushButton::clicked, this, &frmEntry::cmdShow_Click);
     connect(ui->cmdClose, &QPushButton::clicked, this, &frmEntry::cmdClose_Click);
+    connect(&History::instance(), &History::bookChanged, this, &frmEntry::bookChanged);
     FormStyle::centre(this);
 }
 
@@ -211,6 +211,11 @@ void frmEntry::Form_Load()
 void frmEntry::Initialize()
 {
     ui->txtdate->setText(DateText::toEntryText(QDate::currentDate()));
+    showBalance();
+}
+
+void frmEntry::showBalance()
+{
     FormStyle::setTextColor(ui->lblBalance, AccType ? IncomeColour : ExpenseColour);
     try {
         const Money balance = Module1::GetBalance(accID, AccType);
@@ -228,9 +233,8 @@ void frmEntry::Initialize()
 
 bool frmEntry::ValidateDate()
 {
-    if (!DateText::parseTyped(ui->txtdate->text())) {
-        Platform::instance().message(Platform::Icon::Exclamation, QStringLiteral("Error Input Data"),
-                                     QStringLiteral("Please Enter a valid date."));
+    if (const auto refusal = EntryChanges::checkDate(ui->txtdate->text())) {
+        Platform::instance().message(refusal->icon, refusal->title, refusal->text);
         ui->txtdate->setFocus();
         return false;
     }
@@ -239,22 +243,8 @@ bool frmEntry::ValidateDate()
 
 bool frmEntry::ValidateAmount()
 {
-    const std::optional<Money> amount = Money::parseTyped(ui->txtAmount->text());
-    if (!amount || *amount > MaxEntryAmount) {
-        Platform::instance().message(
-            Platform::Icon::Exclamation, QStringLiteral("Invalid Input Data"),
-            QStringLiteral("The value is too large to be recorded: the largest amount is %1.")
-                .arg(MaxEntryAmount.toDisplayString()));
-        return false;
-    }
-    if (amount->isZero()) {
-        Platform::instance().message(Platform::Icon::Exclamation, QStringLiteral("Invalid Input Data"),
-                                     QStringLiteral("The value must be greater than zero."));
-        return false;
-    }
-    if (amount->isNegative()) {
-        Platform::instance().message(Platform::Icon::Exclamation, QStringLiteral("Invlid Input"),
-                                     QStringLiteral("The value must be positive."));
+    if (const auto refusal = EntryChanges::checkAmount(ui->txtAmount->text())) {
+        Platform::instance().message(refusal->icon, refusal->title, refusal->text);
         return false;
     }
     return true;
@@ -262,10 +252,8 @@ bool frmEntry::ValidateAmount()
 
 bool frmEntry::ValidateDesc()
 {
-    if (ui->txtDescription->text().trimmed().isEmpty()) {
-        Platform::instance().message(
-            Platform::Icon::Exclamation, QStringLiteral("Invlid Input Data"),
-            QStringLiteral("You must provide description or particulars for entries to be saved."));
+    if (const auto refusal = EntryChanges::checkParticulars(ui->txtDescription->text())) {
+        Platform::instance().message(refusal->icon, refusal->title, refusal->text);
         ui->txtDescription->setFocus();
         return false;
     }
@@ -299,14 +287,10 @@ void frmEntry::cmdAdd_Click()
         if (!dateValid || !amountValid || !descriptionValid)
             return;
 
-        const QDate dated = *DateText::parseTyped(ui->txtdate->text());
-        const Money amount = *Money::parseTyped(ui->txtAmount->text());
-        // An income is a credit and an expense a debit; the other column holds 0.
-        const Money debit = AccType ? Money() : amount;
-        const Money credit = AccType ? amount : Money();
-        Module1::Execute(InsertEntry,
-                         {DateText::toStored(dated), Module1::CurrentUserID, int(accID),
-                          ui->txtDescription->text(), qint64(debit.units()), qint64(credit.units())});
+        const EntryChanges::EntryFields fields{*DateText::parseTyped(ui->txtdate->text()), int(accID),
+                                               ui->txtDescription->text(),
+                                               *Money::parseTyped(ui->txtAmount->text())};
+        History::instance().perform(EntryChanges::post(Module1::CurrentUserID, AccType, fields));
         Platform::instance().message(Platform::Icon::Information, QStringLiteral("Success!"),
                                      QStringLiteral("Entry has successfully been added to account."));
 
@@ -319,6 +303,13 @@ void frmEntry::cmdAdd_Click()
     } catch (const std::exception &e) {
         reportPostingFailure(QString::fromUtf8(e.what()));
     }
+}
+
+void frmEntry::bookChanged(const BookChanges &changes)
+{
+    if (!changes.accounts.contains(int(accID)))
+        return;
+    showBalance();
 }
 
 void frmEntry::reportPostingFailure(const QString &description)

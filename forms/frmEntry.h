@@ -6,6 +6,7 @@
 namespace Ui {
 class frmEntry;
 }
+struct BookChanges;
 class EntriesModel;
 class QLabel;
 class QLineEdit;
@@ -71,6 +72,10 @@ private:
     QWidget *nextAfterEnter(QLineEdit *box) const;
     void setListShown(bool shown);
     void reportPostingFailure(const QString &description);
+    // The account's balance in lblBalance, read anew.
+    void showBalance();
+    // Another window, an undo or a redo changed the book.
+    void bookChanged(const BookChanges &changes);
 
     std::unique_ptr<Ui::frmEntry> ui;
     EntriesModel *m_entries;

@@ -1,5 +1,7 @@
 #include "forms/frmMain.h"
 
+#include "app/ChartOfAccounts.h"
+#include "app/History.h"
 #include "app/Module1.h"
 #include "app/Platform.h"
 #include "app/Settings.h"
@@ -9,6 +11,7 @@
 #include "forms/Main.h"
 #include "forms/frmAboutProduct.h"
 #include "forms/frmAboutProgrammer.h"
+#include "forms/frmAccounts.h"
 #include "forms/frmBackups.h"
 #include "forms/frmChangePassword.h"
 #include "forms/frmCurrency.h"
@@ -72,7 +75,9 @@ const FixedButton FixedButtons[] = {
     {"13", "12", "Change\r\nTheme", 3, "Changes the Theme for the Office Ribbon"},
     {"14", "13", "\r\nCalculator", 4, "Runs the calculator program"},
     {"15", "14", "\r\nCurrency", 5, "Sets currency for your cash"},
-    // Beyond the classic twelve: the book's backups and password, beside the other settings.
+    // Beyond the classic twelve: the accounts and categories, the book's backups and its
+    // password, beside the other settings.
+    {"27", "14", "Manage\r\nAccounts", 37, "Adds, changes and retires your accounts and categories"},
     {"28", "14", "\r\nBackups", 38, "Makes and restores backups of the cash book"},
     {"29", "14", "\r\nSecurity", 1, "Protects the cash book with a password of its own"},
     {"16", "15", "About\r\nProgrammer", 6, ""},
@@ -123,6 +128,11 @@ frmMain::frmMain()
     layout->addWidget(m_background, 1);
     setCentralWidget(central);
     createRibbon();
+    // Accounts and categories changed (or a change of them undone): the ribbon follows.
+    connect(&History::instance(), &History::bookChanged, this, [this](const BookChanges &changes) {
+        if (changes.accountList && isLoaded())
+            rebuildRibbon();
+    });
 
     // A comfortable size on a 1366 x 768 screen and larger, in the middle of it.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -224,13 +234,33 @@ void frmMain::Form_Load()
     Ribbon1->setImageList(&ImageList1);
     Ribbon1->setButtonCenter(false);
 
+    fillRibbon();
+    Ribbon1->Refresh();
+}
+
+void frmMain::fillRibbon()
+{
     // The fixed tabs and categories, the database's categories, the fixed buttons, then one
     // button per account.
     addFixedTabsAndCategories(*Ribbon1);
     addDatabaseCategories();
     addFixedButtons(*Ribbon1);
     addAccountButtons();
+}
+
+void frmMain::rebuildRibbon()
+{
+    const QString tab = Ribbon1->CurrentTab();
+    // The change that asks for this may come from inside the ribbon's own event: the old ribbon
+    // goes once that has returned (createRibbon).
+    createRibbon();
+    Ribbon1->setImageList(&ImageList1);
+    Ribbon1->setButtonCenter(false);
+    setTheme(m_theme);
+    fillRibbon();
+    Ribbon1->setCurrentTab(tab);
     Ribbon1->Refresh();
+    Ribbon1->show();
 }
 
 void frmMain::addDatabaseCategories()
@@ -272,20 +302,24 @@ void frmMain::addAccountButtons()
         return;
     }
     int skipped = 0;
-    const auto addButtons = [this, &skipped](Recordset &accounts, int firstPicture) {
+    const auto addButtons = [this, &skipped](Recordset &accounts, bool income) {
         accounts.moveFirst();
         for (int n = 1; n <= accounts.recordCount(); ++n, accounts.moveNext()) {
+            // The account's own picture, else the one of its position.
+            const QVariant own = accounts.field(QStringLiteral("AccPicture"));
+            const int picture = ChartOfAccounts::ribbonPicture(
+                own.isNull() ? std::nullopt : std::optional<int>(own.toInt()), income, n);
             try {
                 Ribbon1->AddButton(text(accounts, "AccID"), text(accounts, "CatID"),
-                                   text(accounts, "AccMenuCaption"), firstPicture + n % 10, false,
+                                   text(accounts, "AccMenuCaption"), picture, false,
                                    text(accounts, "AccDescription"));
             } catch (const RibbonError &) {
                 ++skipped; // the ribbon is full
             }
         }
     };
-    addButtons(*IncomeAccounts, 9);
-    addButtons(*ExpenseAccounts, 19);
+    addButtons(*IncomeAccounts, true);
+    addButtons(*ExpenseAccounts, false);
     if (skipped > 0)
         Platform::instance().message(
             Platform::Icon::Exclamation, QStringLiteral("Error getting accounts list"),
@@ -334,6 +368,8 @@ void frmMain::Ribbon1_ButtonClick(const QString &Key, const QString &)
         showWindowOfTheRun(&frmIncome::instance());
     } else if (Key == QLatin1String("23")) {
         showWindowOfTheRun(&frmExpense::instance());
+    } else if (Key == QLatin1String("27")) {
+        showWindowOfTheRun(&frmAccounts::instance());
     } else if (Key == QLatin1String("28")) {
         showWindowOfTheRun(&frmBackups::instance());
     } else if (Key == QLatin1String("29")) {

@@ -41,8 +41,13 @@ public:
     static void addFixedTabsAndCategories(Ribbon &ribbon);
     static void addFixedButtons(Ribbon &ribbon);
     // The button pictures, numbered from 1: the 32 of the fixed and account buttons, the one
-    // of "Open Another Book", and 38 the one of "Backups".
+    // of "Open Another Book", and up to 38 those of the later commands ("Manage Accounts" is
+    // 37, "Backups" 38).
     static void loadButtonPictures(ImageList &images);
+
+    // Fills the ribbon anew from the database after the accounts or categories changed,
+    // keeping the theme and the selected tab.
+    void rebuildRibbon();
 
     void Ribbon1_ButtonClick(const QString &Key, const QString &Caption);
     void Ribbon1_CatClick(const QString &Key, const QString &Caption);
@@ -54,6 +59,7 @@ protected:
 
 private:
     void createRibbon();
+    void fillRibbon();
     void closeWindowsOfPreviousUser();
     void addDatabaseCategories();
     void addAccountButtons();

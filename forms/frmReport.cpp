@@ -1,6 +1,7 @@
 #include "forms/frmReport.h"
 #include "ui_frmReport.h"
 
+#include "app/History.h"
 #include "app/Module1.h"
 #include "app/Money.h"
 #include "app/Platform.h"
@@ -139,6 +140,25 @@ frmReport::frmReport(Side side)
     connect(ui->cmdNewEntry, &QPushButton::clicked, this, &frmReport::cmdNewEntry_Click);
     connect(ui->cmdRefresh, &QPushButton::clicked, this, &frmReport::cmdRefresh_Click);
     connect(ui->cmdClose, &QPushButton::clicked, this, &frmReport::cmdClose_Click);
+    connect(&History::instance(), &History::bookChanged, this, &frmReport::chartChanged);
+}
+
+// Accounts added, renamed or retired (or such a change undone) show in the list at once; the
+// selected account stays selected while it is listed.
+void frmReport::chartChanged(const BookChanges &changes)
+{
+    if (!changes.accountList || !isLoaded())
+        return;
+    const QString selected = Module1::GetPrefix(ui->lstAccounts->Text(), QStringLiteral("-"));
+    cmdRefresh_Click();
+    RichListBox *list = ui->lstAccounts;
+    for (int i = 0; i < list->ListCount(); ++i) {
+        if (Module1::GetPrefix(list->List(i), QStringLiteral("-")) == selected) {
+            if (i != list->ListIndex())
+                list->setListIndex(i);
+            break;
+        }
+    }
 }
 
 frmReport::~frmReport() = default;

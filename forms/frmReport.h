@@ -9,6 +9,7 @@
 namespace Ui {
 class frmReport;
 }
+struct BookChanges;
 class EntriesModel;
 class QLabel;
 class Recordset;
@@ -59,6 +60,7 @@ private:
     void showAccountTexts(const Recordset &account);
     void showAccountFigures(int accountId);
     void showNoAccount(const QString &title, const QString &description);
+    void chartChanged(const BookChanges &changes);
     static void setElidedText(QLabel *label, const QString &text);
     void reportReadFailure(const QString &what, const QString &description);
 

@@ -11,7 +11,10 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
+#include <QStyle>
 #include <algorithm>
 
 namespace {
@@ -33,7 +36,9 @@ const QString ExpensePanel =
 // Accounts below this id are income, above it expense; this one is in neither panel.
 constexpr int DividingId = 200;
 
-// The two columns of a panel, as designed.
+// The two columns of a panel, as designed. They stand in a scroll area from NamesLeft,
+// ColumnsTop to the panel's right edge, whose scroll bar shows when the accounts need more
+// than ColumnsHeight; the columns' own positions count from the area's top left corner.
 constexpr int NamesLeft = 16;
 constexpr int NamesWidth = 217;
 constexpr int AmountsRight = 361;
@@ -109,6 +114,9 @@ frmflow::frmflow() : QWidget(&frmMain::instance(), Qt::Window), ui(std::make_uni
     FormStyle::setButtonColor(ui->cmdRefresh, FormStyle::ShowButton);
     FormStyle::setButtonColor(ui->cmdClose, FormStyle::CloseButton);
 
+    placeColumnsInScrollArea(ui->Frame1, ui->lblIncomeAccounts, ui->lblIncomeCash, ui->Label5->text());
+    placeColumnsInScrollArea(ui->Frame2, ui->lblExpenseAccounts, ui->lblExpenseCash, ui->Label6->text());
+
     // No made-up figures before the first load, nor after a load that failed.
     for (QLabel *figure : {ui->lblIncome, ui->lblExpense, ui->lblAmount, ui->lblIncomeAccounts,
                            ui->lblIncomeCash, ui->lblExpenseAccounts, ui->lblExpenseCash})
@@ -124,6 +132,51 @@ frmflow::frmflow() : QWidget(&frmMain::instance(), Qt::Window), ui(std::make_uni
 }
 
 frmflow::~frmflow() = default;
+
+// The panel's columns go into a scroll area of the panel's colours, without a frame of its own:
+// as long as the accounts fit, the panel looks as designed.
+void frmflow::placeColumnsInScrollArea(QFrame *panel, QLabel *names, QLabel *amounts, const QString &heading)
+{
+    auto *area = new QScrollArea(panel);
+    area->setObjectName(names == ui->lblIncomeAccounts ? QStringLiteral("scrIncome")
+                                                       : QStringLiteral("scrExpense"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setWidgetResizable(false);
+    area->viewport()->setAutoFillBackground(false);
+    area->setAutoFillBackground(false);
+    // Read aloud as the panel's heading says; the wheel and the keys scroll it.
+    area->setAccessibleName(Accessibility::withoutMnemonic(heading));
+    const int right = panel->contentsRect().right() + 1;
+    area->setGeometry(NamesLeft, ColumnsTop, right - NamesLeft, ColumnsHeight);
+
+    auto *columns = new QWidget;
+    columns->setObjectName(area->objectName() + QStringLiteral("Columns"));
+    names->setParent(columns);
+    amounts->setParent(columns);
+    area->setWidget(columns);
+    columns->setAutoFillBackground(false); // setWidget fills it; the panel shows through
+    layOutColumns(area, names, amounts, AmountsWidth, 0);
+}
+
+// The columns' room: the area's width less its scroll bar's, whether or not the bar shows, so
+// that they never move as accounts come and go; as high as their lines need.
+void frmflow::layOutColumns(QScrollArea *area, QLabel *names, QLabel *amounts, int amountsWidth,
+                            int lineCount)
+{
+    const int width =
+        std::min(AmountsRight - NamesLeft,
+                 area->width() - area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area));
+    const int lineHeight = QFontMetrics(names->font()).lineSpacing();
+    const int height = std::max(ColumnsHeight, lineCount * lineHeight + lineHeight / 2);
+    area->widget()->resize(width, height);
+    // Reached by Tab only while there is something to scroll with the keys.
+    area->setFocusPolicy(height > ColumnsHeight ? Qt::StrongFocus : Qt::NoFocus);
+    amountsWidth = std::min(amountsWidth, width);
+    amounts->setGeometry(width - amountsWidth, 0, amountsWidth, height);
+    names->setGeometry(0, 0, std::min(NamesWidth, width), height);
+}
 
 void frmflow::showEvent(QShowEvent *event)
 {
@@ -170,7 +223,7 @@ void frmflow::GetData()
 }
 
 // Line n of the names column and line n of the amounts column belong to one account. Lines
-// that do not fit the columns' height are cut off. The amounts column widens to the left as far
+// that do not fit the panel scroll into view. The amounts column widens to the left as far
 // as its widest figure needs, so a figure is never cut; a name too long for the room left of
 // its figure is shortened with "…" and shown whole in the tool tip.
 void frmflow::fillPanel(Recordset &rows, QLabel *names, QLabel *amounts)
@@ -185,8 +238,9 @@ void frmflow::fillPanel(Recordset &rows, QLabel *names, QLabel *amounts)
     int amountsWidth = AmountsWidth;
     for (const QString &line : std::as_const(amountLines))
         amountsWidth = std::max(amountsWidth, amountMetrics.horizontalAdvance(line));
-    amountsWidth = std::min(amountsWidth, AmountsRight - NamesLeft);
-    amounts->setGeometry(AmountsRight - amountsWidth, ColumnsTop, amountsWidth, ColumnsHeight);
+    auto *area = qobject_cast<QScrollArea *>(amounts->parentWidget()->parentWidget()->parentWidget());
+    layOutColumns(area, names, amounts, amountsWidth, int(amountLines.size()));
+    const int columnsRight = NamesLeft + area->widget()->width();
     amounts->setText(asLines(amountLines));
 
     const QFontMetrics nameMetrics(names->font());
@@ -194,7 +248,7 @@ void frmflow::fillPanel(Recordset &rows, QLabel *names, QLabel *amounts)
     bool shortened = false;
     for (qsizetype i = 0; i < nameLines.size(); ++i) {
         const int room =
-            AmountsRight - amountMetrics.horizontalAdvance(amountLines.at(i)) - ColumnGap - NamesLeft;
+            columnsRight - amountMetrics.horizontalAdvance(amountLines.at(i)) - ColumnGap - NamesLeft;
         shownNames.append(
             nameMetrics.elidedText(nameLines.at(i), Qt::ElideRight, std::clamp(room, 0, NamesWidth)));
         shortened = shortened || shownNames.last() != nameLines.at(i);

@@ -8,7 +8,9 @@
 namespace Ui {
 class frmflow;
 }
+class QFrame;
 class QLabel;
+class QScrollArea;
 class Recordset;
 
 // "Total Flow of Cash": the grand totals received and spent, the cash in hand, and every income
@@ -38,6 +40,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void placeColumnsInScrollArea(QFrame *panel, QLabel *names, QLabel *amounts, const QString &heading);
+    static void layOutColumns(QScrollArea *area, QLabel *names, QLabel *amounts, int amountsWidth,
+                              int lineCount);
     void fillPanel(Recordset &rows, QLabel *names, QLabel *amounts);
     void reportReadFailure(const QString &description);
 

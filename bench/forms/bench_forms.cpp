@@ -4,10 +4,13 @@
 #include "app/Administration.h"
 #include "app/Database.h"
 #include "app/DateText.h"
+#include "app/History.h"
 #include "app/Module1.h"
 #include "app/Schema.h"
 #include "controls/listbox/RichListBox.h"
+#include "controls/ribbon/Ribbon.h"
 #include "forms/FormStyle.h"
+#include "forms/frmAccounts.h"
 #include "forms/frmEntry.h"
 #include "forms/frmMain.h"
 #include "forms/frmReport.h"
@@ -228,8 +231,54 @@ void BM_ReportScrollEntries(benchmark::State &state)
     frmMain::destroyInstance();
 }
 
+// One change in "Manage Accounts" up to both windows painted again: the change written, the
+// window's lists read again and the main window's ribbon rebuilt. Renaming FUEL back and forth
+// (range 1 = 0), or retiring it and bringing it back (range 1 = 1), which takes its button off
+// the ribbon and puts it back.
+void BM_ManageAccountsChange(benchmark::State &state)
+{
+    openDatabase(demoLedger(state.range(0)));
+    RecordingPlatform platform;
+    frmMain &main = frmMain::instance();
+    main.showMainWindow();
+    QCoreApplication::processEvents();
+    frmAccounts &form = frmAccounts::instance();
+    showExposed(form);
+    auto *accounts = form.findChild<RichListBox *>(QStringLiteral("lstAccounts"));
+    auto *name = form.findChild<QLineEdit *>(QStringLiteral("txtName"));
+    int fuel = -1;
+    for (int i = 0; i < accounts->ListCount(); ++i) {
+        if (accounts->List(i).startsWith(QStringLiteral("211 ")))
+            fuel = i;
+    }
+    accounts->setListIndex(fuel);
+    for (auto _ : state) {
+        if (state.range(1) == 0) {
+            name->setText(name->text() == QLatin1String("FUEL") ? QStringLiteral("PETROL")
+                                                                : QStringLiteral("FUEL"));
+            form.cmdSave_Click();
+        } else {
+            form.cmdRetire_Click();
+        }
+        form.repaint();
+        main.repaint();
+    }
+    if (!platform.messages.isEmpty())
+        state.SkipWithError(qPrintable(platform.messages.first().text));
+    state.counters["ribbon buttons"] = double(main.ribbon()->ButtonCount());
+    // The shared demo ledger goes back to how the other benchmarks know it.
+    Module1::Execute(
+        QStringLiteral("UPDATE tblAccounts SET AccName = 'FUEL', AccRetired = 0 WHERE AccID = 211"));
+    History::instance().clear();
+    frmMain::destroyInstance();
+}
+
 } // namespace
 
+BENCHMARK(BM_ManageAccountsChange)
+    ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})
+    ->ArgNames({"entries", "retire"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PostEntry)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowAllEntries)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollEntriesList)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);

@@ -184,6 +184,18 @@ void Ribbon::AddTab(const QString &Key, const QString &Caption)
     }
 }
 
+bool Ribbon::setCurrentTab(const QString &Key)
+{
+    for (std::size_t i = 0; i < m_tabs.size(); ++i) {
+        if (m_tabs[i].key == Key) {
+            m_currentTab = Key;
+            m_selectedTab = int(i);
+            return true;
+        }
+    }
+    return false;
+}
+
 void Ribbon::AddCat(const QString &Key, const QString &TabKey, const QString &Caption, bool HasDialog)
 {
     if (CatCount() >= CatCapacity)

@@ -65,6 +65,9 @@ public:
     QColor ForeColor() const { return m_foreColor; }
 
     QString CurrentTab() const { return m_currentTab; }
+    // Makes the tab with the key the selected one (without a TabClick); the next Refresh()
+    // shows it. False, changing nothing, when no tab has the key.
+    bool setCurrentTab(const QString &Key);
     int TabCount() const { return int(m_tabs.size()); }
     int CatCount() const { return int(m_cats.size()); }
     int ButtonCount() const { return int(m_buttons.size()); }

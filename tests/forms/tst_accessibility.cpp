@@ -7,6 +7,7 @@
 #include "forms/FormStyle.h"
 #include "forms/frmAboutProduct.h"
 #include "forms/frmAboutProgrammer.h"
+#include "forms/frmAccounts.h"
 #include "forms/frmBackups.h"
 #include "forms/frmBookPassword.h"
 #include "forms/frmChangePassword.h"
@@ -203,6 +204,7 @@ const QList<std::pair<const char *, OpenWindow>> &programWindows()
         {"security", [] { return shown(new frmSecurity(&frmMain::instance())); }},
         {"book password", [] { return shown(new frmBookPassword(DatabasePath(), &frmMain::instance())); }},
         {"backups", [] { return shown(&frmBackups::instance()); }},
+        {"manage accounts", [] { return shown(&frmAccounts::instance()); }},
     };
     return windows;
 }

@@ -780,12 +780,12 @@ void EntryTest::postsToIncomeAndExpenseAccounts()
     QCOMPARE(w.date->text(), QStringLiteral("20-Aug-2013"));
     QCOMPARE(QApplication::focusWidget(), w.amount);
     QCOMPARE(w.amount->palette().color(QPalette::Base), FormStyle::FocusBackground);
-    // The shared account lists and the grand totals are reloaded; the window's balance is
-    // computed on opening only.
+    // The shared account lists, the grand totals and the window's balance are read anew.
     QVERIFY(Module1::IncomeAccounts != incomeAccountsBefore);
     QCOMPARE(Module1::TotalCredit.toDisplayString(), totalCredit);
     QCOMPARE(Module1::TotalDebit.toDisplayString(), totalDebit);
-    QCOMPARE(w.balance->text(), balanceBefore);
+    QCOMPARE(balanceBefore, QStringLiteral("Rs. 0.00"));
+    QCOMPARE(w.balance->text(), QStringLiteral("Rs. 1,500.00"));
     EntryWindow reopened(account);
     QCOMPARE(reopened.balance->text(), QStringLiteral("Rs. 1,500.00"));
 }

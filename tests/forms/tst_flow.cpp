@@ -11,10 +11,14 @@
 #include "tests/support/RecordingPlatform.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -78,6 +82,7 @@ private slots:
     void largeFiguresAreShownWhole();
     void unreadableDatabaseShowsNoFigures();
     void demoLedger();
+    void aPanelScrollsWhenItsAccountsDoNotFit();
 
 private:
     std::unique_ptr<TestEnvironment> env;
@@ -145,8 +150,15 @@ void FlowTest::showsEveryAccountOfEveryUser()
     QCOMPARE(w.incomeAmounts->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     QCOMPARE(w.expenseNames->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     QCOMPARE(w.expenseAmounts->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    QCOMPARE(w.incomeNames->geometry(), QRect(16, 40, 217, 257));
-    QCOMPARE(w.incomeAmounts->geometry(), QRect(232, 40, 129, 257));
+    // The columns stand where they were designed, in the panel.
+    QWidget *panel = w.form.findChild<QWidget *>(QStringLiteral("Frame1"));
+    QCOMPARE(QRect(w.incomeNames->mapTo(panel, QPoint(0, 0)), w.incomeNames->size()),
+             QRect(16, 40, 217, 257));
+    const QRect amounts(w.incomeAmounts->mapTo(panel, QPoint(0, 0)), w.incomeAmounts->size());
+    QCOMPARE(amounts.top(), 40);
+    QCOMPARE(amounts.height(), 257);
+    QVERIFY2(amounts.right() >= 357 && amounts.right() <= 360, qPrintable(QString::number(amounts.right())));
+    QVERIFY(!w.form.findChild<QScrollArea *>(QStringLiteral("scrIncome"))->verticalScrollBar()->isVisible());
     QVERIFY(w.incomeAmounts->alignment() & Qt::AlignRight);
     QVERIFY(platform->messages.isEmpty());
     saveScreenshot(&w.form, QStringLiteral("cash-flow"));
@@ -260,7 +272,10 @@ void FlowTest::largeFiguresAreShownWhole()
     // Every figure fits its label, which widens to the left as far as needed, and every name
     // fits the room left of its own figure.
     const int right = w.incomeAmounts->geometry().right();
-    QCOMPARE(right, 360);
+    QCOMPARE(
+        w.incomeAmounts->mapTo(w.form.findChild<QWidget *>(QStringLiteral("Frame1")), QPoint(right, 0)).x() -
+            w.incomeAmounts->x(),
+        360);
     const QFontMetrics metrics(w.incomeAmounts->font());
     const QStringList amounts = lines(w.incomeAmounts);
     const QStringList names = lines(w.incomeNames);
@@ -332,6 +347,54 @@ void FlowTest::demoLedger()
     QCOMPARE(panelIncome.toDisplayString(),
              Money::fromUnits(sum->number(QStringLiteral("C"))).toDisplayString());
     saveScreenshot(&w.form, QStringLiteral("cash-flow-demo"));
+}
+
+// Thirty expense accounts need more than the panel's height: its scroll bar shows, the wheel
+// brings the last account into view, and the panel keeps its look.
+void FlowTest::aPanelScrollsWhenItsAccountsDoNotFit()
+{
+    addAccount(101, true, 1, QStringLiteral("SALARY"));
+    for (int n = 1; n <= 30; ++n) {
+        addAccount(200 + n, false, 1, QStringLiteral("EXPENSE %1").arg(n, 2, 10, QLatin1Char('0')));
+        addEntry(1, 200 + n, n * 10000, 0);
+    }
+    FlowWindow w;
+    w.open();
+    auto *expenseArea = w.form.findChild<QScrollArea *>(QStringLiteral("scrExpense"));
+    auto *incomeArea = w.form.findChild<QScrollArea *>(QStringLiteral("scrIncome"));
+    QCOMPARE(lines(w.expenseNames).size(), 30);
+    QCOMPARE(lines(w.expenseNames).last(), QStringLiteral("EXPENSE 30"));
+    QCOMPARE(lines(w.expenseAmounts).last(), QStringLiteral("Rs. 30.00"));
+    QScrollBar *bar = expenseArea->verticalScrollBar();
+    QVERIFY(bar->isVisible());
+    QVERIFY(!incomeArea->verticalScrollBar()->isVisible());
+    // Every line has room in the columns, which are as high as their lines need.
+    const int lineHeight = QFontMetrics(w.expenseNames->font()).lineSpacing();
+    QVERIFY(w.expenseNames->height() >= 30 * lineHeight);
+    QCOMPARE(w.expenseAmounts->height(), w.expenseNames->height());
+    // The scroll bar takes no room from the figures: they end where they end without it.
+    const QRect amounts(w.expenseAmounts->mapTo(&w.form, QPoint(0, 0)), w.expenseAmounts->size());
+    QVERIFY(amounts.right() < bar->mapTo(&w.form, QPoint(0, 0)).x());
+    // The last line comes into view with the wheel.
+    QCOMPARE(bar->value(), 0);
+    const QPoint inside = expenseArea->viewport()->rect().center();
+    for (int turn = 0; turn < 20 && bar->value() < bar->maximum(); ++turn) {
+        QWheelEvent wheel(inside, expenseArea->viewport()->mapToGlobal(inside), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(expenseArea->viewport(), &wheel);
+    }
+    QCOMPARE(bar->value(), bar->maximum());
+    const QPoint lastLine = w.expenseNames->mapTo(expenseArea->viewport(), QPoint(0, 29 * lineHeight));
+    QVERIFY(expenseArea->viewport()->rect().contains(lastLine));
+    // The same fonts and colours, on the panel's own background.
+    QCOMPARE(w.expenseNames->font().family(), w.incomeNames->font().family());
+    QCOMPARE(w.expenseAmounts->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QVERIFY(!expenseArea->viewport()->autoFillBackground());
+    QVERIFY(!expenseArea->widget()->autoFillBackground());
+    // Keyboard users reach the scrolling panel; the one that fits stays out of the way.
+    QCOMPARE(expenseArea->focusPolicy(), Qt::StrongFocus);
+    QCOMPARE(incomeArea->focusPolicy(), Qt::NoFocus);
+    saveScreenshot(&w.form, QStringLiteral("cash-flow-scrolling"));
 }
 
 QTEST_MAIN(FlowTest)

@@ -572,6 +572,17 @@ void ReportsTest::entriesAreReadAPageAtATime()
     QCOMPARE(jumped.pagesRead(), 4);
     QVERIFY(rows.value(Entries, 0).isNull()); // the first one counted before the posting
 
+    // Edited entries are read again once the pages are forgotten; the pages keep their places.
+    QCOMPARE(cell(jumped, 4000), QStringLiteral("E4000"));
+    Module1::Execute(
+        QStringLiteral("UPDATE tblEntries SET Particulars = 'EDITED' WHERE Particulars = 'E4000'"));
+    QCOMPARE(cell(jumped, 4000), QStringLiteral("E4000"));
+    jumped.forgetPages();
+    QCOMPARE(cell(jumped, 4000), QStringLiteral("EDITED"));
+    QCOMPARE(cell(jumped, 4001), QStringLiteral("E4001"));
+    QCOMPARE(cell(jumped, 3999), QStringLiteral("E3999"));
+    QCOMPARE(cell(jumped, 1000), QStringLiteral("E1000"));
+
     // A page that cannot be read shows empty cells; pages in hand still show.
     Module1::DbConnection.reset();
     QCOMPARE(cell(jumped, 1001), QStringLiteral("E1001"));

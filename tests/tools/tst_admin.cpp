@@ -195,6 +195,21 @@ void AdminToolTest::addsUsersCategoriesAndAccounts()
     QCOMPARE(accounts.int64(2), qint64(70));
     QCOMPARE(accounts.text(3), QStringLiteral("Evening lessons"));
     QCOMPARE(accounts.text(4), QStringLiteral("Evening\r\nLessons"));
+
+    // The listing tells a retired account from one in use.
+    db->execute(QStringLiteral("UPDATE tblAccounts SET AccRetired = 1 WHERE AccID = 150"));
+    db.reset();
+    const Run retired = admin({QStringLiteral("list"), file});
+    QCOMPARE(retired.exitCode, 0);
+    QVERIFY2(retired.out.contains(QRegularExpression(QStringLiteral("150 .*TUTORING .*\\(retired\\)\n"))),
+             qPrintable(retired.out));
+    QCOMPARE(admin({QStringLiteral("add-account"), file, QStringLiteral("151"), QStringLiteral("income"),
+                    QStringLiteral("2"), QStringLiteral("70"), QStringLiteral("LESSONS")})
+                 .exitCode,
+             0);
+    const Run both = admin({QStringLiteral("list"), file});
+    QVERIFY2(both.out.contains(QRegularExpression(QStringLiteral("151 .*LESSONS .*[0-9]\n"))),
+             qPrintable(both.out));
 }
 
 void AdminToolTest::passwordIsOneLineOfInput_data()

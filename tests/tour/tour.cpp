@@ -11,6 +11,7 @@
 #include "forms/Main.h"
 #include "forms/frmAboutProduct.h"
 #include "forms/frmAboutProgrammer.h"
+#include "forms/frmAccounts.h"
 #include "forms/frmBackups.h"
 #include "forms/frmBookPassword.h"
 #include "forms/frmChangePassword.h"
@@ -183,6 +184,16 @@ void tour(TourPlatform &platform)
     clickButton(QStringLiteral("1"), QStringLiteral("15"));
     save(&frmCurrency::instance(), QStringLiteral("currency"));
     frmCurrency::instance().hide();
+
+    // Managing the accounts: an account shown, and a new one being typed.
+    clickButton(QStringLiteral("1"), QStringLiteral("27"));
+    save(&frmAccounts::instance(), QStringLiteral("manage-accounts"));
+    frmAccounts::instance().findChild<QPushButton *>(QStringLiteral("cmdNewExpense"))->click();
+    frmAccounts::instance()
+        .findChild<QLineEdit *>(QStringLiteral("txtName"))
+        ->setText(QStringLiteral("PET FOOD"));
+    save(&frmAccounts::instance(), QStringLiteral("manage-accounts-new"));
+    frmAccounts::instance().hide();
 
     clickButton(QStringLiteral("1"), QStringLiteral("17"));
     save(&frmAboutProduct::instance(), QStringLiteral("about-product"));

@@ -556,6 +556,35 @@ void book(QPainter &p)
     });
 }
 
+// A card of account lines, each with its dot, and a pencil across its corner.
+void accountList(QPainter &p)
+{
+    p.drawRoundedRect(QRectF(4, 5, 19, 23), 2.5, 2.5);
+    cut(p, [&p] {
+        for (int i = 0; i < 4; ++i) {
+            p.drawEllipse(QPointF(8.5, 10 + i * 5), 1.5, 1.5);
+            p.drawRect(QRectF(11.5, 9.2 + i * 5, 8.5, 1.6));
+        }
+        // Room around the pencil.
+        QPainterPath clearance;
+        clearance.moveTo(28.5, 12);
+        clearance.lineTo(32, 15.5);
+        clearance.lineTo(19, 28.5);
+        clearance.lineTo(13, 31);
+        clearance.lineTo(15.5, 25);
+        clearance.closeSubpath();
+        p.drawPath(clearance);
+    });
+    QPainterPath pencil;
+    pencil.moveTo(28.5, 14);
+    pencil.lineTo(30.5, 16);
+    pencil.lineTo(19, 27.5);
+    pencil.lineTo(15.5, 28.8);
+    pencil.lineTo(16.8, 25.3);
+    pencil.closeSubpath();
+    p.drawPath(pencil);
+}
+
 void ticket(QPainter &p)
 {
     QPainterPath stub;
@@ -613,9 +642,12 @@ QList<QImage> makeButtonPictures()
              << picture(ReviewTile, [](QPainter &p) { report(p, false); });
     // 33: opening another cash book, beside the user's commands.
     pictures << picture(UserTile, book);
-    // 34 to 37 belong to other commands; 38: the backups of the book, among the settings.
-    while (pictures.size() < 37)
-        pictures << QImage();
+    // 34 to 36 are kept for the commands of correcting entries (no picture here: none is
+    // written for them).
+    pictures << QImage() << QImage() << QImage();
+    // 37: managing the accounts and categories, beside the currency in Settings.
+    pictures << picture(MoneyTile, accountList);
+    // 38: the backups of the book, among the settings.
     pictures << picture(MoneyTile, archiveBox);
     return pictures;
 }

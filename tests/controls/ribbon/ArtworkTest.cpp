@@ -45,18 +45,21 @@ class ArtworkTest : public QObject
     Q_OBJECT
 
 private slots:
-    void buttonPicturesAreTheImageListsThirtyThree()
+    void buttonPicturesOfTheImageList()
     {
         const auto [prefix, files] = qrcContents(Resources + "buttons/buttons.qrc");
         QCOMPARE(prefix, QString("/buttons"));
-        // The 32 of the fixed and account buttons, then the one of "Open Another Book"; 38 is
-        // the one of "Backups".
-        QCOMPARE(files.size(), 34);
-        QCOMPARE(files.last(), QStringLiteral("38.png"));
+        // The 32 of the fixed and account buttons, the one of "Open Another Book", and those of
+        // "Manage Accounts" (37) and "Backups" (38).
+        QList<int> numbers;
+        for (int number = 1; number <= 33; ++number)
+            numbers << number;
+        numbers << 37 << 38;
+        QCOMPARE(files.size(), numbers.size());
         QList<QImage> pictures;
-        for (int number = 1; number <= 33; ++number) {
-            const QString name = QStringLiteral("%1.png").arg(number, 2, 10, QLatin1Char('0'));
-            QCOMPARE(files.at(number - 1), name);
+        for (qsizetype i = 0; i < numbers.size(); ++i) {
+            const QString name = QStringLiteral("%1.png").arg(numbers.at(i), 2, 10, QLatin1Char('0'));
+            QCOMPARE(files.at(i), name);
             const QImage picture(Resources + "buttons/" + name);
             QCOMPARE(picture.size(), QSize(32, 32));
             QVERIFY2(picture.hasAlphaChannel(), qPrintable(name));

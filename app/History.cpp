@@ -1,0 +1,124 @@
+#include "app/History.h"
+
+#include "app/Database.h"
+#include "app/Module1.h"
+#include "app/Platform.h"
+
+void BookChanges::add(const BookChanges &other)
+{
+    accounts.unite(other.accounts);
+    entries.unite(other.entries);
+    accountList = accountList || other.accountList;
+}
+
+ChangeRefused::ChangeRefused(const QString &message) : std::runtime_error(message.toStdString())
+{}
+
+Change::~Change() = default;
+
+History &History::instance()
+{
+    static History history;
+    return history;
+}
+
+void History::run(Change &change, Step step)
+{
+    if (!Module1::DbConnection)
+        throw DatabaseError(QStringLiteral("The database is not open."));
+    Database &db = *Module1::DbConnection;
+    Database::Transaction transaction(db);
+    if (step == Step::Apply)
+        change.apply(db);
+    else
+        change.revert(db);
+    transaction.commit();
+}
+
+void History::perform(std::unique_ptr<Change> change)
+{
+    run(*change, Step::Apply);
+    m_changes.resize(m_done);
+    m_changes.push_back(std::move(change));
+    m_done = int(m_changes.size());
+    const BookChanges touched = m_changes.back()->touched();
+    emit historyChanged();
+    announce(touched);
+}
+
+bool History::undo()
+{
+    return canUndo() && step(Step::Revert);
+}
+
+bool History::redo()
+{
+    return canRedo() && step(Step::Apply);
+}
+
+bool History::step(Step direction)
+{
+    const bool undoing = direction == Step::Revert;
+    Change &change = *m_changes.at(undoing ? m_done - 1 : m_done);
+    try {
+        run(change, direction);
+    } catch (const ChangeRefused &e) {
+        Platform::instance().message(
+            Platform::Icon::Exclamation, undoing ? QStringLiteral("Undo") : QStringLiteral("Redo"),
+            QStringLiteral("\"%1\" cannot be %2: %3\r\nNothing was changed.")
+                .arg(change.name(), undoing ? QStringLiteral("undone") : QStringLiteral("done again"),
+                     e.message()));
+        return false;
+    } catch (const std::exception &e) {
+        Platform::instance().message(
+            Platform::Icon::Critical, undoing ? QStringLiteral("Undo") : QStringLiteral("Redo"),
+            QStringLiteral("\"%1\" could not be %2 due to the following error. Nothing was changed.\r\n")
+                    .arg(change.name(), undoing ? QStringLiteral("undone") : QStringLiteral("done again")) +
+                QString::fromUtf8(e.what()));
+        return false;
+    }
+    m_done += undoing ? -1 : 1;
+    const BookChanges touched = change.touched();
+    emit historyChanged();
+    announce(touched);
+    return true;
+}
+
+QString History::undoName() const
+{
+    return canUndo() ? m_changes.at(m_done - 1)->name() : QString();
+}
+
+QString History::redoName() const
+{
+    return canRedo() ? m_changes.at(m_done)->name() : QString();
+}
+
+QString History::undoText() const
+{
+    return canUndo() ? QStringLiteral("Undo ") + undoName() : QStringLiteral("Undo");
+}
+
+QString History::redoText() const
+{
+    return canRedo() ? QStringLiteral("Redo ") + redoName() : QStringLiteral("Redo");
+}
+
+void History::clear()
+{
+    if (m_changes.empty())
+        return;
+    m_changes.clear();
+    m_done = 0;
+    emit historyChanged();
+}
+
+void History::announce(const BookChanges &changes)
+{
+    try {
+        Module1::GetTotals();
+    } catch (const std::exception &) {
+        // The change is committed; a window that reads the totals says what went wrong.
+    }
+    emit bookChanged(changes);
+}
