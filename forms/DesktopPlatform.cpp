@@ -34,6 +34,16 @@ void DesktopPlatform::message(Icon icon, const QString &title, const QString &te
     delete box.data();
 }
 
+bool DesktopPlatform::ask(Icon icon, const QString &title, const QString &text)
+{
+    QPointer<QMessageBox> box = makeMessageBox(icon, title, text, QApplication::activeWindow());
+    box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box->setDefaultButton(QMessageBox::No);
+    const bool yes = box->exec() == QMessageBox::Yes;
+    delete box.data();
+    return yes;
+}
+
 void DesktopPlatform::openUrl(const QUrl &url)
 {
     QDesktopServices::openUrl(url);

@@ -10,6 +10,7 @@ class DesktopPlatform : public Platform
 {
 public:
     void message(Icon icon, const QString &title, const QString &text) override;
+    bool ask(Icon icon, const QString &title, const QString &text) override;
     void openUrl(const QUrl &url) override;
     bool startProgram(const QString &program) override;
     [[noreturn]] void endProgram() override;

@@ -17,6 +17,13 @@ void RecordingPlatform::message(Icon icon, const QString &title, const QString &
         onMessage(messages.last());
 }
 
+bool RecordingPlatform::ask(Icon icon, const QString &title, const QString &text)
+{
+    questions.append(int(messages.size()));
+    message(icon, title, text);
+    return answers.isEmpty() ? answer : answers.takeFirst();
+}
+
 void RecordingPlatform::openUrl(const QUrl &url)
 {
     urls.append(url);
@@ -36,6 +43,7 @@ void RecordingPlatform::endProgram()
 void RecordingPlatform::clear()
 {
     messages.clear();
+    questions.clear();
     urls.clear();
     programs.clear();
     endCount = 0;

@@ -22,6 +22,9 @@ public:
     ~RecordingPlatform() override;
 
     void message(Icon icon, const QString &title, const QString &text) override;
+    // Recorded among the messages; answered from `answers` (first in, first out), else with
+    // `answer`.
+    bool ask(Icon icon, const QString &title, const QString &text) override;
     void openUrl(const QUrl &url) override;
     bool startProgram(const QString &program) override;
     void endProgram() override;
@@ -31,6 +34,10 @@ public:
     QStringList programs;
     int endCount = 0;
     bool programStarts = true;
+    QList<bool> answers;
+    bool answer = true;
+    // The questions among the messages, by their position there.
+    QList<int> questions;
     // Runs inside message(), while the "box" is up (to check focus or state at that moment).
     std::function<void(const Message &)> onMessage;
 

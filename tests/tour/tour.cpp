@@ -60,6 +60,11 @@ public:
         nextMessageName.clear();
         delete box;
     }
+    bool ask(Icon icon, const QString &title, const QString &text) override
+    {
+        message(icon, title, text);
+        return true;
+    }
     void openUrl(const QUrl &url) override { std::printf("(opens %s)\n", qPrintable(url.toString())); }
     bool startProgram(const QString &program) override
     {
