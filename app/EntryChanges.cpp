@@ -277,11 +277,17 @@ std::unique_ptr<EntriesChange> post(int userId, bool income, const EntryFields &
                                            std::vector<EntriesChange::Move>{{EntryState{}, after}});
 }
 
-std::unique_ptr<EntriesChange> edit(qint64 entryId, int userId, const EntryFields &fields)
+std::unique_ptr<EntriesChange> edit(qint64 entryId, int userId, const EntryFields &fields,
+                                    const EntryState *asRead)
 {
     checkFields(fields);
     Database &db = connection();
     const EntryState before = usersEntry(db, entryId, userId, Place::Ledger);
+    if (asRead && !(*asRead == before))
+        throw ChangeRefused(
+            QStringLiteral("Entry %1 has been changed meanwhile. Open it again to see it as it "
+                           "is now.")
+                .arg(entryId));
     const AccountKind was = accountKind(db, before.row.accountId);
     // An entry whose account has gone keeps its kind by the column its amount is in.
     const bool income = was.exists ? was.income : before.row.credit.toLongLong() != 0;

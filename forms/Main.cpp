@@ -5,6 +5,7 @@
 #include "app/Module1.h"
 #include "app/Platform.h"
 #include "app/Settings.h"
+#include "forms/UndoKeys.h"
 #include "forms/frmLogIn.h"
 #include "forms/frmMain.h"
 #include "forms/frmWelcome.h"
@@ -61,6 +62,7 @@ void Main()
 
 void StartProgram(const QString &databaseOption)
 {
+    UndoKeys::install();
     QString book = databaseOption;
     if (book.isEmpty())
         book = BookLocation::find();

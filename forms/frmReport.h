@@ -9,7 +9,9 @@
 namespace Ui {
 class frmReport;
 }
+struct BookChanges;
 class EntriesModel;
+class EntryListActions;
 class QLabel;
 class Recordset;
 
@@ -57,7 +59,9 @@ private:
     std::shared_ptr<Recordset> accounts() const;
     std::optional<Recordset> selectedAccount() const;
     void showAccountTexts(const Recordset &account);
-    void showAccountFigures(int accountId);
+    void showAccountFigures(int accountId, bool keepPlace = false);
+    void showGrandTotal();
+    void bookChanged(const BookChanges &changes);
     void showNoAccount(const QString &title, const QString &description);
     static void setElidedText(QLabel *label, const QString &text);
     void reportReadFailure(const QString &what, const QString &description);
@@ -65,6 +69,7 @@ private:
     const Side m_side;
     std::unique_ptr<Ui::frmReport> ui;
     EntriesModel *m_entries;
+    EntryListActions *m_listActions;
     // The user whose accounts the window was filled with.
     std::optional<int> m_loadedForUser;
 };
