@@ -1,5 +1,6 @@
 #include "forms/frmMain.h"
 
+#include "app/History.h"
 #include "app/Module1.h"
 #include "app/Platform.h"
 #include "app/Settings.h"
@@ -11,6 +12,7 @@
 #include "forms/frmAboutProgrammer.h"
 #include "forms/frmChangePassword.h"
 #include "forms/frmCurrency.h"
+#include "forms/frmDeletedEntries.h"
 #include "forms/frmEntry.h"
 #include "forms/frmReport.h"
 #include "forms/frmTheme.h"
@@ -78,6 +80,10 @@ const FixedButton FixedButtons[] = {
     {"23", "41", "Expense\r\nReport", 32, "Reviews the expense report."},
     // Beyond the classic twelve: switching to another cash book, beside the user's commands.
     {"10", "11", "Open Another\r\nBook…", 33, "Signs out and opens another cash book"},
+    // Correcting the book: the deleted entries, undo and redo, among the work commands.
+    {"24", "13", "Deleted\r\nEntries", 34, "Lists your deleted entries, to restore them"},
+    {"25", "13", "\r\nUndo", 35, "Undoes the last change to the book (Ctrl+Z)"},
+    {"26", "13", "\r\nRedo", 36, "Does the last undone change again (Ctrl+Y)"},
 };
 
 QString text(const Recordset &row, const char *field)
@@ -149,7 +155,7 @@ void frmMain::createRibbon()
 void frmMain::loadButtonPictures(ImageList &images)
 {
     images.clear();
-    for (int n = 1; n <= 33; ++n)
+    for (int n = 1; n <= 36; ++n)
         images.add(QPixmap(QStringLiteral(":/buttons/%1.png").arg(n, 2, 10, QLatin1Char('0'))));
 }
 
@@ -328,6 +334,18 @@ void frmMain::Ribbon1_ButtonClick(const QString &Key, const QString &)
         showWindowOfTheRun(&frmIncome::instance());
     } else if (Key == QLatin1String("23")) {
         showWindowOfTheRun(&frmExpense::instance());
+    } else if (Key == QLatin1String("24")) {
+        frmDeletedEntries::open(this);
+    } else if (Key == QLatin1String("25")) {
+        if (!History::instance().canUndo())
+            platform.message(Platform::Icon::Information, QStringLiteral("Undo"),
+                             QStringLiteral("There is no change to undo."));
+        History::instance().undo();
+    } else if (Key == QLatin1String("26")) {
+        if (!History::instance().canRedo())
+            platform.message(Platform::Icon::Information, QStringLiteral("Redo"),
+                             QStringLiteral("There is no undone change to do again."));
+        History::instance().redo();
     } else if (Key == QLatin1String("10")) {
         const QString book = frmWelcome::chooseExistingBook(this);
         if (!book.isEmpty())

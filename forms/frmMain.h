@@ -39,7 +39,7 @@ public:
     static void addFixedTabsAndCategories(Ribbon &ribbon);
     static void addFixedButtons(Ribbon &ribbon);
     // The button pictures, numbered from 1: the 32 of the fixed and account buttons, then
-    // the one of "Open Another Book".
+    // the one of "Open Another Book", then those of "Deleted Entries", "Undo" and "Redo".
     static void loadButtonPictures(ImageList &images);
 
     void Ribbon1_ButtonClick(const QString &Key, const QString &Caption);

@@ -201,10 +201,11 @@ void MainWindowTest::loadStepFillsTheRibbon()
     QCOMPARE(mainWindow().windowTitle(), QStringLiteral("Quillory Tillwise"));
     QCOMPARE(ribbon().TabCount(), 4);
     QCOMPARE(ribbon().CatCount(), 6 + 6);      // fixed and the demo chart's
-    QCOMPARE(ribbon().ButtonCount(), 13 + 18); // the classic twelve, Open Another Book, accounts
+    // The classic twelve, Open Another Book, Deleted Entries, Undo, Redo, and the accounts.
+    QCOMPARE(ribbon().ButtonCount(), 16 + 18);
     QCOMPARE(ribbon().CurrentTab(), QStringLiteral("1"));
     QCOMPARE(ribbon().shownButtonKeys(),
-             (QStringList{"11", "12", "19", "10", "13", "14", "15", "16", "17", "18"}));
+             (QStringList{"11", "12", "19", "10", "13", "14", "24", "25", "26", "15", "16", "17", "18"}));
     QCOMPARE(ribbon().width(), mainWindow().width());
     clickTab(QStringLiteral("2"));
     QCOMPARE(ribbon().shownButtonKeys(),
@@ -251,7 +252,7 @@ void MainWindowTest::missingCategoriesAndAccountsAreReported()
              QStringLiteral("Could not get accounts or didn't found any income/expense account.\r\n"
                             "please leave question about your problem at https://quillory.example/forums."));
     QCOMPARE(ribbon().CatCount(), 6);
-    QCOMPARE(ribbon().ButtonCount(), 13);
+    QCOMPARE(ribbon().ButtonCount(), 16);
     QCOMPARE(platform->endCount, 0);
 }
 
@@ -262,13 +263,13 @@ void MainWindowTest::incomeAccountsOnlyGiveNoAccountButton()
     openMainWindow(file);
     QCOMPARE(platform->messages.size(), 1);
     QCOMPARE(platform->messages[0].title, QStringLiteral("Error getting accounts list"));
-    QCOMPARE(ribbon().ButtonCount(), 13);
+    QCOMPARE(ribbon().ButtonCount(), 16);
     QCOMPARE(ribbon().CatCount(), 6 + 3);
 }
 
 void MainWindowTest::aFullRibbonSaysWhatItLeavesOut()
 {
-    // The ribbon holds 91 buttons: 13 fixed ones and 78 accounts. The program still starts.
+    // The ribbon holds 91 buttons: 16 fixed ones and 75 accounts. The program still starts.
     const QString file = env->createDatabase();
     {
         auto db = Database::open(file);
@@ -287,7 +288,7 @@ void MainWindowTest::aFullRibbonSaysWhatItLeavesOut()
     QCOMPARE(platform->messages.size(), 1);
     QCOMPARE(platform->messages[0].title, QStringLiteral("Error getting accounts list"));
     QCOMPARE(platform->messages[0].text,
-             QStringLiteral("The ribbon holds 91 buttons at most: 22 accounts are not shown."));
+             QStringLiteral("The ribbon holds 91 buttons at most: 25 accounts are not shown."));
 }
 
 void MainWindowTest::savedThemeIsApplied_data()
@@ -560,7 +561,7 @@ void MainWindowTest::anotherUserGetsTheirOwnRibbon()
     QVERIFY(openWindows<frmEntry>().isEmpty());
     QVERIFY(openWindows<frmChangePassword>().isEmpty());
     QVERIFY(openWindows<frmflow>().isEmpty());
-    QCOMPARE(ribbon().ButtonCount(), 13 + 2);
+    QCOMPARE(ribbon().ButtonCount(), 16 + 2);
     QCOMPARE(ribbon().CatCount(), 6 + 2);
     clickTab(QStringLiteral("2"));
     QCOMPARE(ribbon().shownCategoryCount(), 1);
@@ -589,7 +590,7 @@ void MainWindowTest::userZeroIsAUserLikeAnyOther()
         QVERIFY(mainWindow().isLoaded());
         QCOMPARE(ribbon().TabCount(), 4);
         QCOMPARE(ribbon().CatCount(), 6 + 6);
-        QCOMPARE(ribbon().ButtonCount(), 13 + 18);
+        QCOMPARE(ribbon().ButtonCount(), 16 + 18);
     };
     openMainWindow(file);
     checkZerosRibbon();
@@ -600,7 +601,7 @@ void MainWindowTest::userZeroIsAUserLikeAnyOther()
     QCOMPARE(CurrentUserID, 2);
     QVERIFY(openWindows<frmEntry>().isEmpty()); // user 0's entry form went
     QCOMPARE(ribbon().CatCount(), 6 + 1);
-    QCOMPARE(ribbon().ButtonCount(), 13 + 2);
+    QCOMPARE(ribbon().ButtonCount(), 16 + 2);
 
     signInAgain(QStringLiteral("qorel"), QStringLiteral("qorel"));
     checkZerosRibbon();
