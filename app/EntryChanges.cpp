@@ -202,9 +202,15 @@ BookChanges EntriesChange::touched() const
     BookChanges changes;
     for (const Move &move : m_moves) {
         changes.entries.insert(move.after.row.id);
+        const bool stays = move.before.place == Place::Ledger && move.after.place == Place::Ledger &&
+                           move.before.row.accountId == move.after.row.accountId &&
+                           move.before.row.userId == move.after.row.userId;
         for (const EntryState *state : {&move.before, &move.after}) {
-            if (state->place == Place::Ledger && !state->row.accountId.isNull())
+            if (state->place == Place::Ledger && !state->row.accountId.isNull()) {
                 changes.accounts.insert(int(state->row.accountId.toLongLong()));
+                if (!stays)
+                    changes.regrouped.insert(int(state->row.accountId.toLongLong()));
+            }
         }
     }
     return changes;

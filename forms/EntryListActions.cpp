@@ -4,6 +4,7 @@
 #include "app/History.h"
 #include "app/Module1.h"
 #include "app/Platform.h"
+#include "forms/AccountEntries.h"
 #include "forms/EntriesModel.h"
 #include "forms/frmDeletedEntries.h"
 #include "forms/frmEditEntry.h"
@@ -130,6 +131,14 @@ void EntryListActions::showContextMenu(const QPoint &at)
 
 void EntryListActions::reload(std::shared_ptr<const EntryRows> rows)
 {
+    if (!rows) {
+        if (auto paged = std::dynamic_pointer_cast<const PagedRows>(m_model->rows())) {
+            std::const_pointer_cast<PagedRows>(paged)->forgetPages();
+            m_view->viewport()->update();
+            return;
+        }
+        return;
+    }
     const int scrolled = m_view->verticalScrollBar()->value();
     const QVariant currentId = m_view->currentIndex().isValid()
                                    ? m_model->field(m_view->currentIndex().row(), QStringLiteral("EntryID"))

@@ -32,7 +32,8 @@ public:
     QMenu *makeContextMenu();
 
     // Shows new rows in the list, keeping the scroll position and, where it still is in the
-    // list, the current line.
+    // list, the current line. Without rows, the rows shown are read again where they are paged
+    // (their entries were edited, none came or went).
     void reload(std::shared_ptr<const EntryRows> rows);
 
 protected:

@@ -256,7 +256,9 @@ void frmEntry::bookChanged(const BookChanges &changes)
     showBalance();
     if (ui->lstEntries->isVisible()) {
         try {
-            m_listActions->reload(std::make_shared<AccountEntries>(Module1::CurrentUserID, int(accID)));
+            m_listActions->reload(changes.regrouped.contains(int(accID))
+                                      ? std::make_shared<AccountEntries>(Module1::CurrentUserID, int(accID))
+                                      : nullptr);
         } catch (const std::exception &) {
             // The balance label says what went wrong; the list keeps the lines it had.
         }

@@ -296,11 +296,11 @@ void frmReport::bookChanged(const BookChanges &changes)
     bool isNumber = false;
     const int id = Module1::GetPrefix(ui->lstAccounts->Text(), QStringLiteral("-")).toInt(&isNumber);
     if (isNumber && changes.accounts.contains(id))
-        showAccountFigures(id, true);
+        showAccountFigures(id, true, changes.regrouped.contains(id));
 }
 
 // The account's total over every user, and the signed-in user's entries of it.
-void frmReport::showAccountFigures(int accountId, bool keepPlace)
+void frmReport::showAccountFigures(int accountId, bool keepPlace, bool recount)
 {
     std::shared_ptr<AccountEntries> entries;
     Money total;
@@ -308,7 +308,8 @@ void frmReport::showAccountFigures(int accountId, bool keepPlace)
         const std::shared_ptr<Recordset> sum = Module1::OpenRecordset(texts().accountTotal, {accountId});
         if (sum->recordCount() > 0)
             total = Money::fromUnits(sum->number(QStringLiteral("Balance")));
-        entries = std::make_shared<AccountEntries>(Module1::CurrentUserID, accountId);
+        if (recount || !keepPlace)
+            entries = std::make_shared<AccountEntries>(Module1::CurrentUserID, accountId);
     } catch (const std::exception &e) {
         ui->lblAccountTotal->clear();
         m_entries->clear();

@@ -59,7 +59,9 @@ private:
     std::shared_ptr<Recordset> accounts() const;
     std::optional<Recordset> selectedAccount() const;
     void showAccountTexts(const Recordset &account);
-    void showAccountFigures(int accountId, bool keepPlace = false);
+    // keepPlace: the list keeps its place; recount: its entries are counted anew (else only
+    // read again: entries came or went only when recounting).
+    void showAccountFigures(int accountId, bool keepPlace = false, bool recount = true);
     void showGrandTotal();
     void bookChanged(const BookChanges &changes);
     void showNoAccount(const QString &title, const QString &description);
