@@ -177,7 +177,7 @@ void frmMain::addFixedButtons(Ribbon &ribbon)
 {
     for (const FixedButton &b : FixedButtons)
         ribbon.AddButton(QString::fromLatin1(b.key), QString::fromLatin1(b.category),
-                         QString::fromLatin1(b.caption), b.picture, false, QString::fromLatin1(b.toolTip));
+                         QString::fromUtf8(b.caption), b.picture, false, QString::fromUtf8(b.toolTip));
 }
 
 void frmMain::showMainWindow()
