@@ -19,6 +19,23 @@ namespace {
 const QString DeleteTitle = QStringLiteral("Delete Entries");
 }
 
+bool performChange(const std::function<std::unique_ptr<Change>()> &make, const QString &title,
+                   const QString &failure)
+{
+    try {
+        History::instance().perform(make());
+        return true;
+    } catch (const ChangeRefused &e) {
+        Platform::instance().message(Platform::Icon::Exclamation, title, e.message());
+    } catch (const std::exception &e) {
+        Platform::instance().message(
+            Platform::Icon::Critical, title,
+            failure + QStringLiteral(" due to the following error. Nothing was changed.\r\n") +
+                QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
 EntryListActions::EntryListActions(QTreeView *view, EntriesModel *model)
     : QObject(view), m_view(view), m_model(model)
 {
@@ -83,17 +100,8 @@ void EntryListActions::deleteSelected()
         QStringLiteral("\r\nDeleted entries can be restored from \"Deleted Entries\".");
     if (!Platform::instance().ask(Platform::Icon::Exclamation, DeleteTitle, question))
         return;
-    try {
-        History::instance().perform(EntryChanges::remove(ids, Module1::CurrentUserID));
-    } catch (const ChangeRefused &e) {
-        Platform::instance().message(Platform::Icon::Exclamation, DeleteTitle, e.message());
-    } catch (const std::exception &e) {
-        Platform::instance().message(
-            Platform::Icon::Critical, DeleteTitle,
-            QStringLiteral("Could not delete the entries due to the following error. "
-                           "Nothing was deleted.\r\n") +
-                QString::fromUtf8(e.what()));
-    }
+    performChange([&ids] { return EntryChanges::remove(ids, Module1::CurrentUserID); }, DeleteTitle,
+                  QStringLiteral("Could not delete the entries"));
 }
 
 QMenu *EntryListActions::makeContextMenu()

@@ -5,11 +5,18 @@
 #include <functional>
 #include <memory>
 
+class Change;
 class EntriesModel;
 class EntryRows;
 class QMenu;
 class QPoint;
 class QTreeView;
+
+// Makes a change through the history: the change as made by `make`, which may refuse it. A
+// refusal is shown as it stands, a failure after `failure` ("Could not delete the entries");
+// either way under the title, with nothing written. True when the change was made.
+bool performChange(const std::function<std::unique_ptr<Change>()> &make, const QString &title,
+                   const QString &failure);
 
 // Corrections from a list of entries: several lines can be selected; the Delete key or the
 // context menu's "Delete" deletes them after one confirmation that says how many and their

@@ -7,6 +7,7 @@
 #include "forms/Accessibility.h"
 #include "forms/AccountEntries.h"
 #include "forms/EntriesModel.h"
+#include "forms/EntryListActions.h"
 #include "forms/FormRoutines.h"
 #include "forms/FormStyle.h"
 
@@ -182,17 +183,8 @@ void frmDeletedEntries::cmdRestore_Click()
                                      QStringLiteral("Select the entries to restore."));
         return;
     }
-    try {
-        History::instance().perform(EntryChanges::restore(ids, Module1::CurrentUserID));
-    } catch (const ChangeRefused &e) {
-        Platform::instance().message(Platform::Icon::Exclamation, Title, e.message());
-    } catch (const std::exception &e) {
-        Platform::instance().message(
-            Platform::Icon::Critical, Title,
-            QStringLiteral("Could not restore the entries due to the following error. "
-                           "Nothing was restored.\r\n") +
-                QString::fromUtf8(e.what()));
-    }
+    performChange([&ids] { return EntryChanges::restore(ids, Module1::CurrentUserID); }, Title,
+                  QStringLiteral("Could not restore the entries"));
 }
 
 void frmDeletedEntries::cmdPurge_Click()
@@ -209,17 +201,8 @@ void frmDeletedEntries::cmdPurge_Click()
         QStringLiteral("\r\nThey can no longer be restored; only Undo brings them back, until you sign out.");
     if (!Platform::instance().ask(Platform::Icon::Exclamation, Title, question))
         return;
-    try {
-        History::instance().perform(EntryChanges::purge(ids, Module1::CurrentUserID));
-    } catch (const ChangeRefused &e) {
-        Platform::instance().message(Platform::Icon::Exclamation, Title, e.message());
-    } catch (const std::exception &e) {
-        Platform::instance().message(
-            Platform::Icon::Critical, Title,
-            QStringLiteral("Could not delete the entries due to the following error. "
-                           "Nothing was deleted.\r\n") +
-                QString::fromUtf8(e.what()));
-    }
+    performChange([&ids] { return EntryChanges::purge(ids, Module1::CurrentUserID); }, Title,
+                  QStringLiteral("Could not delete the entries"));
 }
 
 void frmDeletedEntries::cmdClose_Click()

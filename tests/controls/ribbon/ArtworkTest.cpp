@@ -45,14 +45,15 @@ class ArtworkTest : public QObject
     Q_OBJECT
 
 private slots:
-    void buttonPicturesAreTheImageListsThirtyThree()
+    void buttonPicturesAreTheImageListsThirtySix()
     {
         const auto [prefix, files] = qrcContents(Resources + "buttons/buttons.qrc");
         QCOMPARE(prefix, QString("/buttons"));
-        // The 32 of the fixed and account buttons, then the one of "Open Another Book".
-        QCOMPARE(files.size(), 33);
+        // The 32 of the fixed and account buttons, then the one of "Open Another Book", then
+        // those of "Deleted Entries", "Undo" and "Redo".
+        QCOMPARE(files.size(), 36);
         QList<QImage> pictures;
-        for (int number = 1; number <= 33; ++number) {
+        for (int number = 1; number <= 36; ++number) {
             const QString name = QStringLiteral("%1.png").arg(number, 2, 10, QLatin1Char('0'));
             QCOMPARE(files.at(number - 1), name);
             const QImage picture(Resources + "buttons/" + name);
