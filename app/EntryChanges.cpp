@@ -202,9 +202,15 @@ BookChanges EntriesChange::touched() const
     BookChanges changes;
     for (const Move &move : m_moves) {
         changes.entries.insert(move.after.row.id);
+        const bool stays = move.before.place == Place::Ledger && move.after.place == Place::Ledger &&
+                           move.before.row.accountId == move.after.row.accountId &&
+                           move.before.row.userId == move.after.row.userId;
         for (const EntryState *state : {&move.before, &move.after}) {
-            if (state->place == Place::Ledger && !state->row.accountId.isNull())
+            if (state->place == Place::Ledger && !state->row.accountId.isNull()) {
                 changes.accounts.insert(int(state->row.accountId.toLongLong()));
+                if (!stays)
+                    changes.regrouped.insert(int(state->row.accountId.toLongLong()));
+            }
         }
     }
     return changes;
@@ -277,11 +283,17 @@ std::unique_ptr<EntriesChange> post(int userId, bool income, const EntryFields &
                                            std::vector<EntriesChange::Move>{{EntryState{}, after}});
 }
 
-std::unique_ptr<EntriesChange> edit(qint64 entryId, int userId, const EntryFields &fields)
+std::unique_ptr<EntriesChange> edit(qint64 entryId, int userId, const EntryFields &fields,
+                                    const EntryState *asRead)
 {
     checkFields(fields);
     Database &db = connection();
     const EntryState before = usersEntry(db, entryId, userId, Place::Ledger);
+    if (asRead && !(*asRead == before))
+        throw ChangeRefused(
+            QStringLiteral("Entry %1 has been changed meanwhile. Open it again to see it as it "
+                           "is now.")
+                .arg(entryId));
     const AccountKind was = accountKind(db, before.row.accountId);
     // An entry whose account has gone keeps its kind by the column its amount is in.
     const bool income = was.exists ? was.income : before.row.credit.toLongLong() != 0;

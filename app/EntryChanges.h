@@ -87,8 +87,10 @@ struct EntryFields
 std::unique_ptr<EntriesChange> post(int userId, bool income, const EntryFields &fields);
 // Edits an entry of the user. The account may change to another account of the same kind of
 // the same user. Throws ChangeRefused with the reason when the entry is not the user's or is
-// not in the book, or the account is not allowed; the fields are checked by the caller.
-std::unique_ptr<EntriesChange> edit(qint64 entryId, int userId, const EntryFields &fields);
+// not in the book, or the account is not allowed, or (when given) the entry is no longer as
+// the caller read it.
+std::unique_ptr<EntriesChange> edit(qint64 entryId, int userId, const EntryFields &fields,
+                                    const EntryState *asRead = nullptr);
 // Moves the user's entries to the deleted ones, with the time and the user.
 std::unique_ptr<EntriesChange> remove(const QList<qint64> &entryIds, int userId);
 // Brings the user's deleted entries back, with their ids and dates.

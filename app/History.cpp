@@ -8,6 +8,7 @@ void BookChanges::add(const BookChanges &other)
 {
     accounts.unite(other.accounts);
     entries.unite(other.entries);
+    regrouped.unite(other.regrouped);
     accountList = accountList || other.accountList;
 }
 

@@ -17,6 +17,9 @@ struct BookChanges
 {
     QSet<int> accounts;
     QSet<qint64> entries;
+    // The accounts that gained or lost entries (a posting, a deletion, a restoring, an entry
+    // moved to another account); in the other accounts of `accounts` entries only changed.
+    QSet<int> regrouped;
     // Accounts or categories themselves changed (names, captions, the ribbon).
     bool accountList = false;
 

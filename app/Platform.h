@@ -15,7 +15,7 @@ public:
 
     // A modal message box with one OK button.
     virtual void message(Icon icon, const QString &title, const QString &text) = 0;
-    // A modal question with the buttons Yes and No; true for Yes.
+    // A modal question with Yes and No buttons, No the default; true for Yes.
     virtual bool ask(Icon icon, const QString &title, const QString &text) = 0;
     // Opens a web address in the default browser; reports nothing either way.
     virtual void openUrl(const QUrl &url) = 0;

@@ -3,32 +3,34 @@
 #include "forms/EntriesModel.h"
 
 #include <QString>
+#include <QVariantList>
 #include <map>
 #include <memory>
 #include <vector>
 
 class Recordset;
 
-// The entries of one account of one user, in the order they were posted, for a list that
-// shows a few of them at a time. They are counted at once and read a page at a time when the
-// list asks for a line, so an account with a million entries opens about as quickly as one
-// with ten, and only the pages near the lines on show are kept.
+// Rows of a query for a list that shows a few of them at a time. They are counted at once and
+// read a page at a time when the list asks for a line, so a million rows open about as quickly
+// as ten, and only the pages near the lines on show are kept.
 //
-// Pages are read by key (the id of their first entry, noted when counting), so every page costs
-// the same wherever it lies in the list.
+// Pages are read by key: while counting, the key of the first row of every page is noted, and
+// a page is then read from its key with a seek in an index, so every page costs the same
+// wherever it lies in the list.
 //
-// The count is taken when the object is made: entries posted afterwards are not among its
-// rows (they come after every counted one), so a list shows the account as it was when it was
-// filled, like a list read all at once.
-class AccountEntries : public EntryRows
+// The count is taken when the object is made: rows added afterwards are not among its rows, so
+// a list shows the rows as they were when it was filled, like a list read all at once.
+class PagedRows : public EntryRows
 {
 public:
     static constexpr int PageRows = 256;
     static constexpr int KeptPages = 16;
 
-    // Counts the account's entries and reads the first page; failures go to the caller.
-    AccountEntries(int userId, int accountId);
-    ~AccountEntries() override;
+    // keysSql selects the key columns of every row in the list's order, with the filter values
+    // bound; pageSql selects a page: bound with the filter values, the key of its first row and
+    // the number of rows. Counts and reads the first page; failures go to the caller.
+    PagedRows(const QString &keysSql, const QString &pageSql, const QVariantList &filter);
+    ~PagedRows() override;
 
     int recordCount() const override { return m_count; }
     int columnIndex(const QString &name) const override;
@@ -37,8 +39,8 @@ public:
     // message can be shown.
     QVariant value(int row, int column) const override;
 
-    // Forgets the pages read so far, so that the lines are read again when next shown: the
-    // account's entries were edited, but none came or went.
+    // Forgets the pages read so far, so that the lines are read again when next shown: rows
+    // were edited, but none came or went.
     void forgetPages();
 
     // Pages read from the database so far, the first one included.
@@ -49,13 +51,20 @@ private:
     std::shared_ptr<const Recordset> readPage(int number) const;
     void forgetFarPages(int near) const;
 
-    int m_userId;
-    int m_accountId;
+    QString m_pageSql;
+    QVariantList m_filter;
     int m_count = 0;
     std::shared_ptr<const Recordset> m_first;
-    // The id of the first entry of every page.
-    std::vector<qint64> m_pageStarts;
+    // The key of the first row of every page.
+    std::vector<QVariantList> m_pageStarts;
     // The pages read lately by number; an empty pointer for a page that could not be read.
     mutable std::map<int, std::shared_ptr<const Recordset>> m_pages;
     mutable int m_pagesRead = 0;
+};
+
+// The entries of one account of one user, in the order they were posted.
+class AccountEntries : public PagedRows
+{
+public:
+    AccountEntries(int userId, int accountId);
 };

@@ -4,6 +4,7 @@
 #include "app/Money.h"
 #include "app/Recordset.h"
 
+#include <QDateTime>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLocale>
@@ -83,6 +84,14 @@ bool EntriesModel::showsEmptyLine() const
     return m_rows && m_rows->recordCount() == 0 && !m_emptyLineText.isEmpty();
 }
 
+QVariant EntriesModel::field(int row, const QString &name) const
+{
+    if (!m_rows || showsEmptyLine() || row < 0 || row >= m_rows->recordCount())
+        return {};
+    const int column = m_rows->columnIndex(name);
+    return column < 0 ? QVariant() : m_rows->value(row, column);
+}
+
 int EntriesModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid() || !m_rows)
@@ -108,6 +117,11 @@ QString EntriesModel::cellText(int row, int column) const
     case Format::Text: return value.isNull() ? QString() : value.toString();
     case Format::Number: return value.isNull() ? QString() : QString::number(value.toLongLong());
     case Format::Amount: return Money::fromUnits(value.isNull() ? 0 : value.toLongLong()).toPlainString();
+    case Format::LocalTime: {
+        const QDateTime time = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
+        return time.isValid() ? QLocale().toString(time.toLocalTime(), QLocale::ShortFormat)
+                              : value.toString();
+    }
     }
     return QString();
 }

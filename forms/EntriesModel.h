@@ -35,6 +35,7 @@ public:
         Text,      // the text; empty when the field holds no value
         Number,    // a whole number
         Amount,    // an amount in plain form (1500, 1234.5); 0 when the field holds no value
+        LocalTime, // a stored UTC time (ISO) as local time in the locale's short form
     };
 
     struct Column
@@ -65,6 +66,12 @@ public:
     // A line shown instead of the rows when a recordset without rows is set: the text in the
     // given column, the other cells empty. An empty text shows no line.
     void setEmptyLine(int column, const QString &text);
+
+    // A field of a row of the rows shown, by name without regard to case; a null QVariant on the
+    // line shown for no rows, and for a column the rows do not have.
+    QVariant field(int row, const QString &name) const;
+    // The rows shown; none after clear().
+    const std::shared_ptr<const EntryRows> &rows() const { return m_rows; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "forms/AutoBackup.h"
 #include "forms/BookSafety.h"
+#include "forms/UndoKeys.h"
 #include "forms/frmBookPassword.h"
 #include "forms/frmLogIn.h"
 #include "forms/frmMain.h"
@@ -107,6 +108,7 @@ void Main()
 
 void StartProgram(const QString &databaseOption)
 {
+    UndoKeys::install();
     QString book = databaseOption;
     if (book.isEmpty())
         book = BookLocation::find();

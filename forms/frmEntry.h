@@ -8,6 +8,7 @@ class frmEntry;
 }
 struct BookChanges;
 class EntriesModel;
+class EntryListActions;
 class QLabel;
 class QLineEdit;
 class QKeyEvent;
@@ -79,6 +80,7 @@ private:
 
     std::unique_ptr<Ui::frmEntry> ui;
     EntriesModel *m_entries;
+    EntryListActions *m_listActions;
     // The box that received the press of the Enter key now held down: only its own release
     // moves the focus on, not one left over from a key pressed in a message box.
     QObject *m_enterPressedIn = nullptr;

@@ -15,6 +15,7 @@
 #include "forms/frmBackups.h"
 #include "forms/frmChangePassword.h"
 #include "forms/frmCurrency.h"
+#include "forms/frmDeletedEntries.h"
 #include "forms/frmEntry.h"
 #include "forms/frmReport.h"
 #include "forms/frmSecurity.h"
@@ -88,6 +89,10 @@ const FixedButton FixedButtons[] = {
     {"23", "41", "Expense\r\nReport", 32, "Reviews the expense report."},
     // Beyond the classic twelve: switching to another cash book, beside the user's commands.
     {"10", "11", "Open Another\r\nBook…", 33, "Signs out and opens another cash book"},
+    // Correcting the book: the deleted entries, undo and redo, among the work commands.
+    {"24", "13", "Deleted\r\nEntries", 34, "Lists your deleted entries, to restore them"},
+    {"25", "13", "\r\nUndo", 35, "Undoes the last change to the book (Ctrl+Z)"},
+    {"26", "13", "\r\nRedo", 36, "Does the last undone change again (Ctrl+Y)"},
 };
 
 QString text(const Recordset &row, const char *field)
@@ -368,6 +373,18 @@ void frmMain::Ribbon1_ButtonClick(const QString &Key, const QString &)
         showWindowOfTheRun(&frmIncome::instance());
     } else if (Key == QLatin1String("23")) {
         showWindowOfTheRun(&frmExpense::instance());
+    } else if (Key == QLatin1String("24")) {
+        frmDeletedEntries::open(this);
+    } else if (Key == QLatin1String("25")) {
+        if (!History::instance().canUndo())
+            platform.message(Platform::Icon::Information, QStringLiteral("Undo"),
+                             QStringLiteral("There is no change to undo."));
+        History::instance().undo();
+    } else if (Key == QLatin1String("26")) {
+        if (!History::instance().canRedo())
+            platform.message(Platform::Icon::Information, QStringLiteral("Redo"),
+                             QStringLiteral("There is no undone change to do again."));
+        History::instance().redo();
     } else if (Key == QLatin1String("27")) {
         showWindowOfTheRun(&frmAccounts::instance());
     } else if (Key == QLatin1String("28")) {

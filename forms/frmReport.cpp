@@ -9,6 +9,7 @@
 #include "forms/Accessibility.h"
 #include "forms/AccountEntries.h"
 #include "forms/EntriesModel.h"
+#include "forms/EntryListActions.h"
 #include "forms/FormStyle.h"
 #include "forms/WindowPictures.h"
 #include "forms/frmEntry.h"
@@ -122,6 +123,7 @@ frmReport::frmReport(Side side)
     // beside the scroll bar without a horizontal one.
     ui->lstEntries->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_entries->setEmptyLine(1, QStringLiteral("No Entry Found"));
+    m_listActions = new EntryListActions(ui->lstEntries, m_entries);
 
     FormStyle::setButtonColor(ui->cmdNewEntry, FormStyle::StrongAddButton);
     FormStyle::setButtonColor(ui->cmdRefresh, FormStyle::ShowButton);
@@ -140,7 +142,7 @@ frmReport::frmReport(Side side)
     connect(ui->cmdNewEntry, &QPushButton::clicked, this, &frmReport::cmdNewEntry_Click);
     connect(ui->cmdRefresh, &QPushButton::clicked, this, &frmReport::cmdRefresh_Click);
     connect(ui->cmdClose, &QPushButton::clicked, this, &frmReport::cmdClose_Click);
-    connect(&History::instance(), &History::bookChanged, this, &frmReport::chartChanged);
+    connect(&History::instance(), &History::bookChanged, this, &frmReport::bookChanged);
 }
 
 // Accounts added, renamed or retired (or such a change undone) show in the list at once; the
@@ -229,9 +231,7 @@ void frmReport::cmdRefresh_Click()
         reportReadFailure(QStringLiteral("the figures"), QString::fromUtf8(e.what()));
         return;
     }
-    const Money grandTotal = m_side == Income ? Module1::TotalCredit : Module1::TotalDebit;
-    ui->lblGrandTotal->setText(grandTotal.toDisplayString() + u' ' + Module1::CurrencySuffix);
-    FormStyle::fitFontToWidth(ui->lblGrandTotal, figureFont(), ui->lblGrandTotal->width());
+    showGrandTotal();
 
     RichListBox *list = ui->lstAccounts;
     list->Clear();
@@ -297,8 +297,33 @@ void frmReport::showAccountTexts(const Recordset &account)
     ui->lblAccountDescription->setText(account.text(QStringLiteral("AccDescription")));
 }
 
+void frmReport::showGrandTotal()
+{
+    const Money grandTotal = m_side == Income ? Module1::TotalCredit : Module1::TotalDebit;
+    ui->lblGrandTotal->setText(grandTotal.toDisplayString() + u' ' + Module1::CurrencySuffix);
+    FormStyle::fitFontToWidth(ui->lblGrandTotal, figureFont(), ui->lblGrandTotal->width());
+}
+
+// A change anywhere moves the grand total; a change of the shown account moves its total and
+// its list, which keeps its place.
+void frmReport::bookChanged(const BookChanges &changes)
+{
+    if (changes.accountList) {
+        // The list is read anew, with every figure.
+        chartChanged(changes);
+        return;
+    }
+    if (!isLoaded() || ui->lstAccounts->ListCount() == 0)
+        return;
+    showGrandTotal();
+    bool isNumber = false;
+    const int id = Module1::GetPrefix(ui->lstAccounts->Text(), QStringLiteral("-")).toInt(&isNumber);
+    if (isNumber && changes.accounts.contains(id))
+        showAccountFigures(id, true, changes.regrouped.contains(id));
+}
+
 // The account's total over every user, and the signed-in user's entries of it.
-void frmReport::showAccountFigures(int accountId)
+void frmReport::showAccountFigures(int accountId, bool keepPlace, bool recount)
 {
     std::shared_ptr<AccountEntries> entries;
     Money total;
@@ -306,7 +331,8 @@ void frmReport::showAccountFigures(int accountId)
         const std::shared_ptr<Recordset> sum = Module1::OpenRecordset(texts().accountTotal, {accountId});
         if (sum->recordCount() > 0)
             total = Money::fromUnits(sum->number(QStringLiteral("Balance")));
-        entries = std::make_shared<AccountEntries>(Module1::CurrentUserID, accountId);
+        if (recount || !keepPlace)
+            entries = std::make_shared<AccountEntries>(Module1::CurrentUserID, accountId);
     } catch (const std::exception &e) {
         ui->lblAccountTotal->clear();
         m_entries->clear();
@@ -315,7 +341,10 @@ void frmReport::showAccountFigures(int accountId)
     }
     ui->lblAccountTotal->setText(total.toDisplayString() + u' ' + Module1::CurrencySuffix);
     FormStyle::fitFontToWidth(ui->lblAccountTotal, figureFont(), ui->lblAccountTotal->width());
-    m_entries->setRows(std::move(entries));
+    if (keepPlace)
+        m_listActions->reload(std::move(entries));
+    else
+        m_entries->setRows(std::move(entries));
 }
 
 // An empty account list: nothing to show of an account and nothing to post to.

@@ -11,6 +11,7 @@ class frmReport;
 }
 struct BookChanges;
 class EntriesModel;
+class EntryListActions;
 class QLabel;
 class Recordset;
 
@@ -58,7 +59,11 @@ private:
     std::shared_ptr<Recordset> accounts() const;
     std::optional<Recordset> selectedAccount() const;
     void showAccountTexts(const Recordset &account);
-    void showAccountFigures(int accountId);
+    // keepPlace: the list keeps its place; recount: its entries are counted anew (else only
+    // read again: entries came or went only when recounting).
+    void showAccountFigures(int accountId, bool keepPlace = false, bool recount = true);
+    void showGrandTotal();
+    void bookChanged(const BookChanges &changes);
     void showNoAccount(const QString &title, const QString &description);
     void chartChanged(const BookChanges &changes);
     static void setElidedText(QLabel *label, const QString &text);
@@ -67,6 +72,7 @@ private:
     const Side m_side;
     std::unique_ptr<Ui::frmReport> ui;
     EntriesModel *m_entries;
+    EntryListActions *m_listActions;
     // The user whose accounts the window was filled with.
     std::optional<int> m_loadedForUser;
 };

@@ -1,6 +1,7 @@
 #include "forms/frmflow.h"
 #include "ui_frmflow.h"
 
+#include "app/History.h"
 #include "app/Module1.h"
 #include "app/Money.h"
 #include "app/Platform.h"
@@ -129,6 +130,11 @@ frmflow::frmflow() : QWidget(&frmMain::instance(), Qt::Window), ui(std::make_uni
 
     connect(ui->cmdRefresh, &QPushButton::clicked, this, &frmflow::cmdRefresh_Click);
     connect(ui->cmdClose, &QPushButton::clicked, this, &frmflow::cmdClose_Click);
+    // Every change to the book shows at once in an open summary.
+    connect(&History::instance(), &History::bookChanged, this, [this] {
+        if (m_loaded)
+            GetData();
+    });
 }
 
 frmflow::~frmflow() = default;

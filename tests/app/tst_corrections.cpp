@@ -343,6 +343,13 @@ private slots:
         const auto edited = changed.at(1).at(0).value<BookChanges>();
         QCOMPARE(edited.accounts, (QSet<int>{201, 202}));
         QCOMPARE(edited.entries, QSet<qint64>{id});
+        QCOMPARE(edited.regrouped, (QSet<int>{201, 202})); // the entry moved between them
+        History::instance().perform(edit(id, 1, fields(202, 25)));
+        QCOMPARE(changed.last().at(0).value<BookChanges>().regrouped, QSet<int>()); // only its amount
+        QCOMPARE(changed.last().at(0).value<BookChanges>().accounts, QSet<int>{202});
+        QVERIFY(History::instance().undo());
+        changed.removeLast();
+        changed.removeLast();
         QVERIFY(History::instance().undo());
         QCOMPARE(changed.size(), 3);
         QCOMPARE(changed.at(2).at(0).value<BookChanges>().accounts, (QSet<int>{201, 202}));

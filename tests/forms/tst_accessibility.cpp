@@ -1,6 +1,8 @@
 // Every window as a screen reader finds it, read through Qt's accessibility interfaces, and the
 // windows used from the keyboard alone.
 
+#include "app/EntryChanges.h"
+#include "app/History.h"
 #include "app/Module1.h"
 #include "app/Settings.h"
 #include "forms/DesktopPlatform.h"
@@ -12,6 +14,8 @@
 #include "forms/frmBookPassword.h"
 #include "forms/frmChangePassword.h"
 #include "forms/frmCurrency.h"
+#include "forms/frmDeletedEntries.h"
+#include "forms/frmEditEntry.h"
 #include "forms/frmEntry.h"
 #include "forms/frmLogIn.h"
 #include "forms/frmMain.h"
@@ -205,6 +209,17 @@ const QList<std::pair<const char *, OpenWindow>> &programWindows()
         {"book password", [] { return shown(new frmBookPassword(DatabasePath(), &frmMain::instance())); }},
         {"backups", [] { return shown(&frmBackups::instance()); }},
         {"manage accounts", [] { return shown(&frmAccounts::instance()); }},
+        {"edit entry",
+         [] {
+             const auto id = OpenRecordset(QStringLiteral("SELECT min(EntryID) AS Id FROM tblEntries"));
+             return static_cast<QWidget *>(
+                 frmEditEntry::openForEntry(id->number(QStringLiteral("Id")), nullptr));
+         }},
+        {"deleted entries",
+         [] {
+             History::instance().perform(EntryChanges::remove({1}, 1));
+             return static_cast<QWidget *>(frmDeletedEntries::open(nullptr));
+         }},
     };
     return windows;
 }

@@ -243,7 +243,8 @@ void AccountsTest::opensFromTheSettingsGroup()
 {
     // The new button stands beside "Currency" in "Settings"; the classic buttons keep their keys.
     QCOMPARE(shownKeysOfTab(QStringLiteral("1")),
-             (QStringList{"11", "12", "19", "10", "13", "14", "15", "27", "28", "29", "16", "17", "18"}));
+             (QStringList{"11", "12", "19", "10", "13", "14", "24", "25", "26", "15", "27", "28", "29", "16",
+                          "17", "18"}));
     AccountsWindow w = openWindow();
     QCOMPARE(w.form.windowTitle(), QStringLiteral("Manage Accounts"));
     const QStringList accounts = w.lines(w.accounts);

@@ -938,19 +938,19 @@ void EntryTest::showAndHideTheEntries()
              Qt::AlignHCenter);
     saveScreenshot(w.form, QStringLiteral("entry-form-list"));
 
-    // A posting while the list is shown does not refresh it.
+    // A posting while the list is shown shows in it at once.
     w.retype(w.amount, QStringLiteral("20"));
     w.retype(w.description, QStringLiteral("pens"));
     QTest::mouseClick(w.add, Qt::LeftButton);
     QCOMPARE(platform->messageTexts(), QStringList{SuccessText});
-    QCOMPARE(w.list->model()->rowCount(), 3);
+    QCOMPARE(w.list->model()->rowCount(), 4);
 
     // Hiding keeps the lines out of sight; showing again reads them afresh.
     QTest::mouseClick(w.show, Qt::LeftButton);
     QCOMPARE(w.show->text(), QStringLiteral("&Show All Entries"));
     QCOMPARE(w.form->size(), QSize(707, 378));
     QVERIFY(!w.list->isVisible());
-    QCOMPARE(w.list->model()->rowCount(), 3);
+    QCOMPARE(w.list->model()->rowCount(), 4);
     QTest::mouseClick(w.show, Qt::LeftButton);
     QCOMPARE(w.list->model()->rowCount(), 4);
     QCOMPARE(w.cell(3, 2), QStringLiteral("PENS"));

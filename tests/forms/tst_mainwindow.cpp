@@ -202,11 +202,12 @@ void MainWindowTest::loadStepFillsTheRibbon()
     QCOMPARE(mainWindow().windowTitle(), QStringLiteral("Quillory Tillwise"));
     QCOMPARE(ribbon().TabCount(), 4);
     QCOMPARE(ribbon().CatCount(), 6 + 6); // fixed and the demo chart's
-    QCOMPARE(ribbon().ButtonCount(),
-             16 + 18); // the classic twelve, Open Another Book, Manage Accounts, Backups, Security, accounts
+    // The classic twelve, Open Another Book, Deleted Entries, Undo, Redo, Manage Accounts,
+    // Backups, Security, and the accounts.
+    QCOMPARE(ribbon().ButtonCount(), 19 + 18);
     QCOMPARE(ribbon().CurrentTab(), QStringLiteral("1"));
-    QCOMPARE(ribbon().shownButtonKeys(),
-             (QStringList{"11", "12", "19", "10", "13", "14", "15", "27", "28", "29", "16", "17", "18"}));
+    QCOMPARE(ribbon().shownButtonKeys(), (QStringList{"11", "12", "19", "10", "13", "14", "24", "25", "26",
+                                                      "15", "27", "28", "29", "16", "17", "18"}));
     QCOMPARE(ribbon().width(), mainWindow().width());
     // Captions beyond ASCII read as written ("…", not its UTF-8 bytes taken for Latin-1).
     QStringList names;
@@ -265,7 +266,7 @@ void MainWindowTest::missingCategoriesAndAccountsAreReported()
              QStringLiteral("Could not get accounts or didn't found any income/expense account.\r\n"
                             "please leave question about your problem at https://quillory.example/forums."));
     QCOMPARE(ribbon().CatCount(), 6);
-    QCOMPARE(ribbon().ButtonCount(), 16);
+    QCOMPARE(ribbon().ButtonCount(), 19);
     QCOMPARE(platform->endCount, 0);
 }
 
@@ -276,13 +277,13 @@ void MainWindowTest::incomeAccountsOnlyGiveNoAccountButton()
     openMainWindow(file);
     QCOMPARE(platform->messages.size(), 1);
     QCOMPARE(platform->messages[0].title, QStringLiteral("Error getting accounts list"));
-    QCOMPARE(ribbon().ButtonCount(), 16);
+    QCOMPARE(ribbon().ButtonCount(), 19);
     QCOMPARE(ribbon().CatCount(), 6 + 3);
 }
 
 void MainWindowTest::aFullRibbonSaysWhatItLeavesOut()
 {
-    // The ribbon holds 91 buttons: 16 fixed ones and 75 accounts. The program still starts.
+    // The ribbon holds 91 buttons: 19 fixed ones and 72 accounts. The program still starts.
     const QString file = env->createDatabase();
     {
         auto db = Database::open(file);
@@ -301,7 +302,7 @@ void MainWindowTest::aFullRibbonSaysWhatItLeavesOut()
     QCOMPARE(platform->messages.size(), 1);
     QCOMPARE(platform->messages[0].title, QStringLiteral("Error getting accounts list"));
     QCOMPARE(platform->messages[0].text,
-             QStringLiteral("The ribbon holds 91 buttons at most: 25 accounts are not shown."));
+             QStringLiteral("The ribbon holds 91 buttons at most: 28 accounts are not shown."));
 }
 
 void MainWindowTest::savedThemeIsApplied_data()
@@ -574,7 +575,7 @@ void MainWindowTest::anotherUserGetsTheirOwnRibbon()
     QVERIFY(openWindows<frmEntry>().isEmpty());
     QVERIFY(openWindows<frmChangePassword>().isEmpty());
     QVERIFY(openWindows<frmflow>().isEmpty());
-    QCOMPARE(ribbon().ButtonCount(), 16 + 2);
+    QCOMPARE(ribbon().ButtonCount(), 19 + 2);
     QCOMPARE(ribbon().CatCount(), 6 + 2);
     clickTab(QStringLiteral("2"));
     QCOMPARE(ribbon().shownCategoryCount(), 1);
@@ -603,7 +604,7 @@ void MainWindowTest::userZeroIsAUserLikeAnyOther()
         QVERIFY(mainWindow().isLoaded());
         QCOMPARE(ribbon().TabCount(), 4);
         QCOMPARE(ribbon().CatCount(), 6 + 6);
-        QCOMPARE(ribbon().ButtonCount(), 16 + 18);
+        QCOMPARE(ribbon().ButtonCount(), 19 + 18);
     };
     openMainWindow(file);
     checkZerosRibbon();
@@ -614,7 +615,7 @@ void MainWindowTest::userZeroIsAUserLikeAnyOther()
     QCOMPARE(CurrentUserID, 2);
     QVERIFY(openWindows<frmEntry>().isEmpty()); // user 0's entry form went
     QCOMPARE(ribbon().CatCount(), 6 + 1);
-    QCOMPARE(ribbon().ButtonCount(), 16 + 2);
+    QCOMPARE(ribbon().ButtonCount(), 19 + 2);
 
     signInAgain(QStringLiteral("qorel"), QStringLiteral("qorel"));
     checkZerosRibbon();

@@ -353,14 +353,15 @@ void ReportsTest::newEntryOpensABoundEntryForm()
     QCOMPARE(entry->lblDescription()->text(), QStringLiteral("House rent"));
     QCOMPARE(entry->lblCurrSuffix()->text(), QStringLiteral("PKR"));
 
-    // A posting there leaves the report as it was.
+    // A posting there shows in the report at once.
     entry->findChild<QLineEdit *>(QStringLiteral("txtAmount"))->setText(QStringLiteral("750"));
     entry->findChild<QLineEdit *>(QStringLiteral("txtDescription"))->setText(QStringLiteral("MAY RENT"));
     QTest::mouseClick(entry->findChild<QPushButton *>(QStringLiteral("cmdAdd")), Qt::LeftButton);
     QCOMPARE(platform->messageTexts(), QStringList{"Entry has successfully been added to account."});
-    QCOMPARE(w.accountTotal->text(), QStringLiteral("0.00 PKR"));
-    QCOMPARE(w.entryLines(), QStringList{"|No Entry Found|"});
-    QCOMPARE(w.grandTotal->text(), QStringLiteral("0.00 PKR"));
+    QCOMPARE(w.accountTotal->text(), QStringLiteral("750.00 PKR"));
+    QCOMPARE(w.entryLines(),
+             QStringList{shortDate(DateText::toStored(QDate::currentDate())) + "|MAY RENT|750"});
+    QCOMPARE(w.grandTotal->text(), QStringLiteral("750.00 PKR"));
 
     // A second press opens a second form.
     QTest::mouseClick(w.newEntry, Qt::LeftButton);

@@ -475,7 +475,7 @@ void WelcomeTest::openAnotherBookSwitchesAndRemembers()
     signInWhenAsked(QStringLiteral("qorel"), QStringLiteral("qorel"));
     StartProgram(first);
     QVERIFY(frmMain::instance().isVisible());
-    QCOMPARE(frmMain::instance().ribbon()->ButtonCount(), 16 + 18);
+    QCOMPARE(frmMain::instance().ribbon()->ButtonCount(), 19 + 18);
     QCOMPARE(BookLocation::lastBook(), first);
 
     QString shownName = QStringLiteral("(not asked)");
@@ -488,7 +488,7 @@ void WelcomeTest::openAnotherBookSwitchesAndRemembers()
     QCOMPARE(BookLocation::lastBook(), second);
     QVERIFY(frmMain::instance().isVisible());
     // The ribbon shows the second book, which has no accounts: nothing of the first is left.
-    QCOMPARE(frmMain::instance().ribbon()->ButtonCount(), 16);
+    QCOMPARE(frmMain::instance().ribbon()->ButtonCount(), 19);
     QCOMPARE(platform->messages.size(), 2);
     QCOMPARE(platform->messages[1].title, QStringLiteral("Error getting accounts list"));
     QCOMPARE(platform->endCount, 0);

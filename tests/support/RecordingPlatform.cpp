@@ -20,7 +20,7 @@ void RecordingPlatform::message(Icon icon, const QString &title, const QString &
 bool RecordingPlatform::ask(Icon icon, const QString &title, const QString &text)
 {
     questions.append({icon, title, text});
-    return answer;
+    return answers.isEmpty() ? answer : answers.takeFirst();
 }
 
 void RecordingPlatform::openUrl(const QUrl &url)

@@ -28,13 +28,19 @@ public:
     void endProgram() override;
 
     QList<Message> messages;
-    // The questions asked, and the answer every question gets (No unless a test says Yes).
+    // The questions asked (not among the messages), and their answers: first those of
+    // `answers` (first in, first out), then `answer` (No unless a test says Yes).
     QList<Message> questions;
+    QList<bool> answers;
     bool answer = false;
     QList<QUrl> urls;
     QStringList programs;
     int endCount = 0;
     bool programStarts = true;
+    QList<bool> answers;
+    bool answer = true;
+    // The questions among the messages, by their position there.
+    QList<int> questions;
     // Runs inside message(), while the "box" is up (to check focus or state at that moment).
     std::function<void(const Message &)> onMessage;
 

@@ -16,6 +16,8 @@
 #include "forms/frmBookPassword.h"
 #include "forms/frmChangePassword.h"
 #include "forms/frmCurrency.h"
+#include "forms/frmDeletedEntries.h"
+#include "forms/frmEditEntry.h"
 #include "forms/frmEntry.h"
 #include "forms/frmMain.h"
 #include "forms/frmReport.h"
@@ -32,6 +34,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <cstdio>
 
 namespace {
@@ -67,7 +70,13 @@ public:
     }
     bool ask(Icon icon, const QString &title, const QString &text) override
     {
-        message(icon, title, text);
+        QMessageBox *box = DesktopPlatform::makeMessageBox(icon, title, text, QApplication::activeWindow());
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box->show();
+        if (!nextMessageName.isEmpty())
+            save(box, nextMessageName);
+        nextMessageName.clear();
+        delete box;
         return true;
     }
     void openUrl(const QUrl &url) override { std::printf("(opens %s)\n", qPrintable(url.toString())); }
@@ -231,6 +240,32 @@ void tour(TourPlatform &platform)
     income->cmdAdd_Click();
     income->cmdShow_Click();
     save(income, QStringLiteral("entry-form-income-entries"));
+
+    // Corrections from the list: the context menu over two selected lines, the edit window,
+    // the question before deleting, and the deleted entries.
+    auto *lines = income->findChild<QTreeView *>(QStringLiteral("lstEntries"));
+    const QModelIndex firstLine = lines->model()->index(0, 0), secondLine = lines->model()->index(1, 0);
+    lines->selectionModel()->setCurrentIndex(firstLine,
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    lines->selectionModel()->select(secondLine, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    emit lines->customContextMenuRequested(lines->visualRect(secondLine).center());
+    QApplication::processEvents();
+    if (QWidget *menu = QApplication::activePopupWidget()) {
+        save(menu, QStringLiteral("entries-context-menu"));
+        menu->close();
+    }
+    QTest::keyClick(lines, Qt::Key_F2);
+    if (auto *editing = newestWindow<frmEditEntry>()) {
+        save(editing, QStringLiteral("edit-entry"));
+        editing->close();
+    }
+    platform.nextMessageName = QStringLiteral("message-delete-entries");
+    QTest::keyClick(lines, Qt::Key_Delete);
+    clickButton(QStringLiteral("1"), QStringLiteral("24"));
+    if (auto *deleted = newestWindow<frmDeletedEntries>()) {
+        save(deleted, QStringLiteral("deleted-entries"));
+        deleted->close();
+    }
     income->close();
 
     clickButton(QStringLiteral("3"), QStringLiteral("201"));

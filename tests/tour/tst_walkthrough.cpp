@@ -14,6 +14,8 @@
 #include "forms/frmBackups.h"
 #include "forms/frmChangePassword.h"
 #include "forms/frmCurrency.h"
+#include "forms/frmDeletedEntries.h"
+#include "forms/frmEditEntry.h"
 #include "forms/frmEntry.h"
 #include "forms/frmMain.h"
 #include "forms/frmReport.h"
@@ -143,6 +145,7 @@ void WalkThroughTest::theWholeRoad()
 {
     TestEnvironment env;
     RecordingPlatform platform;
+    platform.answer = true; // every question of the walk is answered Yes
     const QString file = env.path(QStringLiteral("Main.mdb"));
     QProcess admin;
     admin.start(QStringLiteral(TILLWISE_ADMIN), {QStringLiteral("create"), file, QStringLiteral("--demo"),
@@ -233,6 +236,88 @@ void WalkThroughTest::theWholeRoad()
         Money::fromUnits(ledgerSum(QStringLiteral("Debit"), QStringLiteral("WHERE accID = 201")));
     QCOMPARE(label(expense, "lblExpenseAccount"), groceriesTotal.toDisplayString() + QStringLiteral(" PKR"));
 
+    // A correction: the weekly shop was 275, then it is deleted, the deletion undone, deleted
+    // again and restored from the deleted entries. The open windows follow every step.
+    const qint64 shop =
+        OpenRecordset(QStringLiteral("SELECT max(EntryID) AS Id FROM tblEntries WHERE accID = 201"))
+            ->number(QStringLiteral("Id"));
+    const auto entry = [shop](const QString &table) {
+        auto row = OpenRecordset(
+            QStringLiteral("SELECT Dated, accID, Particulars, Debit, Credit FROM %1 WHERE EntryID = ?")
+                .arg(table),
+            {shop});
+        if (row->recordCount() == 0)
+            return QString();
+        return QStringList{row->text(QStringLiteral("Dated")), row->text(QStringLiteral("accID")),
+                           row->text(QStringLiteral("Particulars")), row->text(QStringLiteral("Debit")),
+                           row->text(QStringLiteral("Credit"))}
+            .join(u'|');
+    };
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    groceries = openAccount(QStringLiteral("3"), QStringLiteral("201"));
+    QVERIFY(groceries);
+    QTest::mouseClick(groceries->findChild<QPushButton *>(QStringLiteral("cmdShow")), Qt::LeftButton);
+    auto *shopList = groceries->findChild<QTreeView *>(QStringLiteral("lstEntries"));
+    const int lastLine = shopList->model()->rowCount() - 1;
+    shopList->scrollToBottom();
+    const QPoint lastLineAt = shopList->visualRect(shopList->model()->index(lastLine, 0)).center();
+    QTest::mouseClick(shopList->viewport(), Qt::LeftButton, {}, lastLineAt);
+    QTest::keyClick(shopList, Qt::Key_F2);
+    QCOMPARE(openWindows<frmEditEntry>().size(), 1);
+    frmEditEntry *edit = openWindows<frmEditEntry>().first();
+    auto *amountBox = edit->findChild<QLineEdit *>(QStringLiteral("txtAmount"));
+    amountBox->setFocus();
+    QTest::keyClick(amountBox, Qt::Key_A, Qt::ControlModifier);
+    typeText(amountBox, QStringLiteral("275"));
+    QTest::mouseClick(edit->findChild<QPushButton *>(QStringLiteral("cmdSave")), Qt::LeftButton);
+    QCOMPARE(entry(QStringLiteral("tblEntries")), today + QStringLiteral("|201|WEEKLY SHOP|2750000|0"));
+    const Money correctedGroceries =
+        Money::fromUnits(ledgerSum(QStringLiteral("Debit"), QStringLiteral("WHERE accID = 201")));
+    QCOMPARE(correctedGroceries, groceriesTotal + Money::fromWhole(25));
+    QCOMPARE(label(expense, "lblExpenseAccount"),
+             correctedGroceries.toDisplayString() + QStringLiteral(" PKR"));
+    QCOMPARE(shown("lblExpense"), (debit + Money::fromWhole(25)).toDisplayString() + QStringLiteral(" PKR"));
+
+    QTest::mouseClick(shopList->viewport(), Qt::LeftButton, {}, lastLineAt);
+    QTest::keyClick(shopList, Qt::Key_Delete);
+    QCOMPARE(platform.questions.last().text.section(u'\r', 0, 0),
+             QStringLiteral("Delete this entry of Rs. 275.00?"));
+    QCOMPARE(entry(QStringLiteral("tblEntries")), QString());
+    QCOMPARE(entry(QStringLiteral("tblDeletedEntries")),
+             today + QStringLiteral("|201|WEEKLY SHOP|2750000|0"));
+    QCOMPARE(qint64(shopList->model()->rowCount()), qint64(lastLine));
+    QCOMPARE(label(expense, "lblExpense"),
+             (debit - Money::fromWhole(250)).toDisplayString() + QStringLiteral(" PKR"));
+    clickButton(QStringLiteral("1"), QStringLiteral("25")); // Undo
+    QCOMPARE(entry(QStringLiteral("tblEntries")), today + QStringLiteral("|201|WEEKLY SHOP|2750000|0"));
+    QCOMPARE(entry(QStringLiteral("tblDeletedEntries")), QString());
+    QCOMPARE(qint64(shopList->model()->rowCount()), qint64(lastLine + 1));
+    groceries->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), groceries);
+    shopList->scrollToBottom();
+    QTest::mouseClick(shopList->viewport(), Qt::LeftButton, {},
+                      shopList->visualRect(shopList->model()->index(lastLine, 0)).center());
+    QTest::keyClick(shopList, Qt::Key_Delete);
+    QCOMPARE(entry(QStringLiteral("tblEntries")), QString());
+    clickButton(QStringLiteral("1"), QStringLiteral("24")); // Deleted Entries
+    QCOMPARE(openWindows<frmDeletedEntries>().size(), 1);
+    frmDeletedEntries *deleted = openWindows<frmDeletedEntries>().first();
+    auto *deletedList = deleted->findChild<QTreeView *>(QStringLiteral("lstDeleted"));
+    QCOMPARE(deletedList->model()->index(0, 2).data().toString(), QStringLiteral("WEEKLY SHOP"));
+    QTest::mouseClick(deletedList->viewport(), Qt::LeftButton, {},
+                      deletedList->visualRect(deletedList->model()->index(0, 0)).center());
+    QTest::mouseClick(deleted->findChild<QPushButton *>(QStringLiteral("cmdRestore")), Qt::LeftButton);
+    QCOMPARE(entry(QStringLiteral("tblEntries")), today + QStringLiteral("|201|WEEKLY SHOP|2750000|0"));
+    QCOMPARE(entry(QStringLiteral("tblDeletedEntries")), QString());
+    QCOMPARE(label(expense, "lblExpenseAccount"),
+             correctedGroceries.toDisplayString() + QStringLiteral(" PKR"));
+    QCOMPARE(deletedList->model()->rowCount(), 0);
+    deleted->close();
+    groceries->close();
+    const qint64 questions = platform.questions.size();
+    QCOMPARE(questions, qint64(2));
+    platform.clear();
+
     // Another currency, applied at once.
     clickButton(QStringLiteral("1"), QStringLiteral("15"));
     frmCurrency &currency = frmCurrency::instance();
@@ -245,7 +330,8 @@ void WalkThroughTest::theWholeRoad()
     QTest::mouseClick(flow.findChild<QPushButton *>(QStringLiteral("cmdRefresh")), Qt::LeftButton);
     QVERIFY(shown("lblIncomeCash").startsWith(QStringLiteral("$ ")));
     QTest::mouseClick(expense.findChild<QPushButton *>(QStringLiteral("cmdRefresh")), Qt::LeftButton);
-    QCOMPARE(label(expense, "lblExpense"), debit.toDisplayString() + QStringLiteral(" USD"));
+    QCOMPARE(label(expense, "lblExpense"),
+             (debit + Money::fromWhole(25)).toDisplayString() + QStringLiteral(" USD"));
     frmEntry *bonus = openAccount(QStringLiteral("2"), QStringLiteral("102"));
     QVERIFY(bonus);
     QVERIFY(

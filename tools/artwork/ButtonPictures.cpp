@@ -619,6 +619,45 @@ void archiveBox(QPainter &p)
     cut(p, [&p] { p.drawRoundedRect(QRectF(12, 17.5, 8, 2.6), 1.3, 1.3); });
 }
 
+void undoArrow(QPainter &p)
+{
+    // An arrow that turns back to the left.
+    QPainterPath bend;
+    bend.moveTo(23, 26);
+    bend.cubicTo(29, 17, 24, 10, 14, 10.5);
+    p.setPen(inkPen(3.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(bend);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Ink);
+    p.drawPolygon(QPolygonF({QPointF(15, 3.5), QPointF(5, 10.5), QPointF(15, 17.5)}));
+}
+
+void redoArrow(QPainter &p)
+{
+    p.save();
+    p.translate(32, 0);
+    p.scale(-1, 1);
+    undoArrow(p);
+    p.restore();
+}
+
+void wastebasket(QPainter &p)
+{
+    // A bin with its lid: what was thrown away is still inside.
+    p.drawRoundedRect(QRectF(6, 7, 20, 3.4), 1, 1);
+    p.setPen(inkPen(1.8));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(12.5, 3.8, 7, 3.5), 1, 1);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Ink);
+    p.drawPolygon(QPolygonF({QPointF(8, 11.6), QPointF(24, 11.6), QPointF(22.3, 28), QPointF(9.7, 28)}));
+    cut(p, [&p] {
+        for (const double x : {12.2, 15.3, 18.4})
+            p.drawRoundedRect(QRectF(x, 14, 1.5, 11), 0.7, 0.7);
+    });
+}
+
 } // namespace
 
 QList<QImage> makeButtonPictures()
@@ -642,9 +681,9 @@ QList<QImage> makeButtonPictures()
              << picture(ReviewTile, [](QPainter &p) { report(p, false); });
     // 33: opening another cash book, beside the user's commands.
     pictures << picture(UserTile, book);
-    // 34 to 36 are kept for the commands of correcting entries (no picture here: none is
-    // written for them).
-    pictures << QImage() << QImage() << QImage();
+    // 34 to 36: the deleted entries, undo and redo, among the work commands.
+    pictures << picture(ToolTile, wastebasket) << picture(ToolTile, undoArrow)
+             << picture(ToolTile, redoArrow);
     // 37: managing the accounts and categories, beside the currency in Settings.
     pictures << picture(MoneyTile, accountList);
     // 38: the backups of the book, among the settings.

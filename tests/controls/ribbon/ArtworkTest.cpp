@@ -49,17 +49,13 @@ private slots:
     {
         const auto [prefix, files] = qrcContents(Resources + "buttons/buttons.qrc");
         QCOMPARE(prefix, QString("/buttons"));
-        // The 32 of the fixed and account buttons, the one of "Open Another Book", and those of
-        // "Manage Accounts" (37) and "Backups" (38).
-        QList<int> numbers;
-        for (int number = 1; number <= 33; ++number)
-            numbers << number;
-        numbers << 37 << 38;
-        QCOMPARE(files.size(), numbers.size());
+        // The 32 of the fixed and account buttons, then those of "Open Another Book",
+        // "Deleted Entries", "Undo", "Redo", "Manage Accounts" and "Backups".
+        QCOMPARE(files.size(), 38);
         QList<QImage> pictures;
-        for (qsizetype i = 0; i < numbers.size(); ++i) {
-            const QString name = QStringLiteral("%1.png").arg(numbers.at(i), 2, 10, QLatin1Char('0'));
-            QCOMPARE(files.at(i), name);
+        for (int number = 1; number <= 38; ++number) {
+            const QString name = QStringLiteral("%1.png").arg(number, 2, 10, QLatin1Char('0'));
+            QCOMPARE(files.at(number - 1), name);
             const QImage picture(Resources + "buttons/" + name);
             QCOMPARE(picture.size(), QSize(32, 32));
             QVERIFY2(picture.hasAlphaChannel(), qPrintable(name));
