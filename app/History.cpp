@@ -28,6 +28,9 @@ void History::run(Change &change, Step step)
     if (!Module1::DbConnection)
         throw DatabaseError(QStringLiteral("The database is not open."));
     Database &db = *Module1::DbConnection;
+    // Refused before anything is tried, with the reason a user can act on.
+    if (db.isReadOnly())
+        throw ChangeRefused(Module1::ReadOnlyBookText());
     Database::Transaction transaction(db);
     if (step == Step::Apply)
         change.apply(db);

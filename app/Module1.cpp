@@ -66,16 +66,19 @@ void OpenConnection(const QByteArray &key)
         DatabasePath(), useKey, OpenBooksReadOnly ? Database::Access::ReadOnly : Database::Access::Automatic);
 }
 
+QString ReadOnlyBookText()
+{
+    return QStringLiteral("The cash book \"%1\" is read-only: nothing can be changed in "
+                          "it. Make the file and its folder writable and start the "
+                          "program again.")
+        .arg(DbConnection ? DbConnection->path() : DatabasePath());
+}
+
 bool RefuseWhenReadOnly(const QString &title)
 {
     if (!DbConnection || !DbConnection->isReadOnly())
         return false;
-    Platform::instance().message(
-        Platform::Icon::Exclamation, title,
-        QStringLiteral("The cash book \"%1\" is read-only: nothing can be changed in "
-                       "it. Make the file and its folder writable and start the "
-                       "program again.")
-            .arg(DbConnection->path()));
+    Platform::instance().message(Platform::Icon::Exclamation, title, ReadOnlyBookText());
     return true;
 }
 

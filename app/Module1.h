@@ -43,6 +43,8 @@ void SetDatabasePath(const QString &path);
 // (the book's password as UTF-8). Without one, the key the same book was open with until now,
 // else the built-in key. Throws WrongKeyError when the book needs another key.
 void OpenConnection(const QByteArray &key = {});
+// What is said when a read-only book is asked to change.
+QString ReadOnlyBookText();
 // True when the open book cannot be written; then says so in a message titled with the
 // window's title, so that the window changes nothing.
 bool RefuseWhenReadOnly(const QString &title);

@@ -149,7 +149,7 @@ void BackupTest::verifyFindsEveryKindOfFault_data()
     QTest::newRow("foreign text") << "foreign"
                                   << "not a Quillory Tillwise database" << false;
     QTest::newRow("other key") << "other key"
-                               << "not a Quillory Tillwise database" << false;
+                               << "is protected with a password, or it is damaged" << false;
     QTest::newRow("bit flipped in a page") << "flip"
                                            << "damaged" << true;
     QTest::newRow("cut off") << "truncate"

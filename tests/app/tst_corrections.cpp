@@ -9,6 +9,7 @@
 #include "tests/support/RecordingPlatform.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <random>
@@ -332,6 +333,31 @@ private slots:
         db().executeScript(QStringLiteral("DROP TRIGGER trgBlock"));
         QVERIFY(history.undo());
         QCOMPARE(entry(id), QStringLiteral("ledger|2013-08-20|1|201|TEA|100000|0"));
+    }
+
+    void aReadOnlyBookRefusesEveryChangeAndItsUndo()
+    {
+        History &history = History::instance();
+        const qint64 id = post(201, 10);
+        history.perform(edit(id, 1, fields(202, 20)));
+        // The same book opened again read-only (as a book in a folder that cannot be written is).
+        Module1::OpenBooksReadOnly = true;
+        const auto writable = qScopeGuard([] { Module1::OpenBooksReadOnly = false; });
+        Module1::OpenConnection();
+        QVERIFY(db().isReadOnly());
+        try {
+            history.perform(edit(id, 1, fields(201, 30)));
+            QFAIL("a read-only book took a change");
+        } catch (const ChangeRefused &e) {
+            QCOMPARE(e.message(), Module1::ReadOnlyBookText());
+            QVERIFY(e.message().contains(QStringLiteral("is read-only")));
+        }
+        QVERIFY(!history.undo());
+        QCOMPARE(m_platform.messages.size(), 1);
+        QCOMPARE(m_platform.messages.at(0).icon, Platform::Icon::Exclamation);
+        QVERIFY(m_platform.messages.at(0).text.contains(Module1::ReadOnlyBookText()));
+        QCOMPARE(history.undoName(), QStringLiteral("Edit entry"));
+        QCOMPARE(entry(id), QStringLiteral("ledger|2013-08-20|1|202|TEA|200000|0"));
     }
 
     void windowsAreToldWhatChanged()

@@ -111,6 +111,9 @@ private slots:
     void openRefusesWhatIsNotOurs_data();
     void openRefusesWhatIsNotOurs();
     void newFileIsEncryptedDurableAndOpensAgain();
+    void bookKeyIsKeptAndChanged();
+    void readOnlyOpenWritesNothing();
+    void failedReKeyKeepsTheOldKey();
     void recordsetReadsLikeACursor();
     void loadAccountsNeedsBothKinds();
     void loadAccountsKeepsPreviousListsWhenNothingIsFound();
@@ -143,8 +146,9 @@ void DataStoreTest::openRefusesWhatIsNotOurs_data()
                                << "is not a Quillory Tillwise database";
     QTest::newRow("plain sqlite") << "plain"
                                   << "is not a Quillory Tillwise database";
+    // Encrypted with another key: it may be a book protected with a password.
     QTest::newRow("other key") << "otherkey"
-                               << "is not a Quillory Tillwise database";
+                               << "is protected with a password, or it is damaged";
     QTest::newRow("our key, other tables") << "ourkey"
                                            << "is not a Quillory Tillwise cash book";
     QTest::newRow("newer version") << "newer"
@@ -179,6 +183,7 @@ void DataStoreTest::openRefusesWhatIsNotOurs()
     } catch (const DatabaseError &e) {
         QVERIFY2(e.message().contains(expected), qPrintable(e.message()));
         QVERIFY2(e.message().contains(path), "the message names the file");
+        QCOMPARE(dynamic_cast<const WrongKeyError *>(&e) != nullptr, kind == QLatin1String("otherkey"));
     }
     // Nothing was created or changed.
     QCOMPARE(QFile::exists(path), kind != QLatin1String("missing"));
@@ -517,6 +522,84 @@ void DataStoreTest::totalsStayWithinTheirRange()
     QCOMPARE(check.text(0), QStringLiteral("integerinteger"));
     QCOMPARE(check.int64(1), qint64(1));
     QCOMPARE(check.int64(2), qint64(0));
+}
+
+void DataStoreTest::bookKeyIsKeptAndChanged()
+{
+    TestEnvironment env;
+    const QString path = env.createDatabase(true);
+    auto db = Database::open(path);
+    QCOMPARE(db->key(), Database::builtInKey());
+    QVERIFY(!db->hasPassword());
+    addEntry(*db, 1, 101, 0, whole(1500));
+    db->rekey("pass phrase");
+    QCOMPARE(db->key(), QByteArray("pass phrase"));
+    QVERIFY(db->hasPassword());
+    addEntry(*db, 1, 201, whole(250), 0); // the open connection goes on with the new key
+    // A copy made with the book's key opens the way the book does.
+    const QString copy = env.path(QStringLiteral("copy.mdb"));
+    Database::create(copy, db->key());
+    QVERIFY_THROWS_EXCEPTION(WrongKeyError, Database::open(copy));
+    QVERIFY(Database::open(copy, "pass phrase")->hasPassword());
+    db.reset();
+    QVERIFY_THROWS_EXCEPTION(WrongKeyError, Database::open(path));
+    QVERIFY_THROWS_EXCEPTION(WrongKeyError, Database::open(path, "Pass phrase"));
+    db = Database::open(path, "pass phrase");
+    QCOMPARE(totals(*db), QStringLiteral("2500000,15000000|1 101 0 15000000;1 201 2500000 0;"));
+    db->rekey({});
+    db.reset();
+    QCOMPARE(totals(*Database::open(path)),
+             QStringLiteral("2500000,15000000|1 101 0 15000000;1 201 2500000 0;"));
+}
+
+void DataStoreTest::failedReKeyKeepsTheOldKey()
+{
+    // Another connection holds the write lock past the busy timeout: encrypting anew fails,
+    // and the connection goes on with the old key for reading and for writing.
+    TestEnvironment env;
+    const QString path = env.createDatabase(true);
+    auto db = Database::open(path);
+    addEntry(*db, 1, 101, 0, whole(1500));
+    {
+        auto other = Database::open(path);
+        Database::Transaction holdsTheLock(*other);
+        try {
+            db->rekey("pass phrase");
+            QFAIL("the book was encrypted anew while another connection wrote");
+        } catch (const DatabaseError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("It is unchanged.")), qPrintable(e.message()));
+        }
+    }
+    QCOMPARE(db->key(), Database::builtInKey());
+    addEntry(*db, 1, 201, whole(250), 0);
+    db.reset();
+    db = Database::open(path);
+    QCOMPARE(totals(*db), QStringLiteral("2500000,15000000|1 101 0 15000000;1 201 2500000 0;"));
+    Statement check = db->prepare(QStringLiteral("PRAGMA integrity_check"));
+    QVERIFY(check.step());
+    QCOMPARE(check.text(0), QStringLiteral("ok"));
+}
+
+void DataStoreTest::readOnlyOpenWritesNothing()
+{
+    TestEnvironment env;
+    const QString path = env.createDatabase(true);
+    addEntry(*Database::open(path), 1, 101, 0, whole(1500));
+    const QByteArray before = fileBytes(path);
+    {
+        auto db = Database::open(path, {}, Database::Access::ReadOnly);
+        QVERIFY(db->isReadOnly());
+        QCOMPARE(totals(*db), QStringLiteral("0,15000000|1 101 0 15000000;"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, addEntry(*db, 1, 101, 0, 1));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, db->rekey("pass phrase"));
+        QVERIFY_THROWS_EXCEPTION(std::exception,
+                                 Administration::addUser(*db, 2, QStringLiteral("x"), QString()));
+        // Nothing is made beside the book while it is open, either.
+        QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+        QVERIFY(!QFile::exists(path + QStringLiteral("-shm")));
+    }
+    QCOMPARE(fileBytes(path), before);
+    QVERIFY(!Database::open(path)->isReadOnly());
 }
 
 void DataStoreTest::versionOneFileIsUpgradedOnce()
