@@ -275,144 +275,143 @@ void BM_ManageAccountsChange(benchmark::State &state)
         QStringLiteral("UPDATE tblAccounts SET AccName = 'FUEL', AccRetired = 0 WHERE AccID = 211"));
     History::instance().clear();
     frmMain::destroyInstance();
+}
 
-    // --- Corrections --------------------------------------------------------------------------
+// --- Corrections --------------------------------------------------------------------------
 
-    // The id of the last entry of ListedAccount.
-    qint64 lastListedEntry()
-    {
-        return Module1::OpenRecordset(
-                   QStringLiteral("SELECT max(EntryID) AS Id FROM tblEntries WHERE accID = ?"),
-                   {ListedAccount})
-            ->number(QStringLiteral("Id"));
-    }
+// The id of the last entry of ListedAccount.
+qint64 lastListedEntry()
+{
+    return Module1::OpenRecordset(QStringLiteral("SELECT max(EntryID) AS Id FROM tblEntries WHERE accID = ?"),
+                                  {ListedAccount})
+        ->number(QStringLiteral("Id"));
+}
 
-    // An entry form of ListedAccount with its N entries listed, and shown.
-    std::unique_ptr<frmEntry> formWithList(benchmark::State & state)
-    {
-        openDatabase(accountLedger(state.range(0)));
-        auto form = entryForm(ListedAccount, false);
-        showExposed(*form);
-        form->cmdShow_Click();
-        return form;
-    }
+// An entry form of ListedAccount with its N entries listed, and shown.
+std::unique_ptr<frmEntry> formWithList(benchmark::State &state)
+{
+    openDatabase(accountLedger(state.range(0)));
+    auto form = entryForm(ListedAccount, false);
+    showExposed(*form);
+    form->cmdShow_Click();
+    return form;
+}
 
-    // Editing one entry of an account whose N entries are listed in an open entry form: the checked
-    // write with its running totals, then the form's balance, its list (read anew and painted) and
-    // the grand totals.
-    void BM_EditEntryWithOpenList(benchmark::State & state)
-    {
-        RecordingPlatform platform;
-        auto form = formWithList(state);
-        auto *list = form->findChild<QTreeView *>(QStringLiteral("lstEntries"));
-        const qint64 id = lastListedEntry();
-        qint64 amount = 100;
-        for (auto _ : state) {
-            const EntryChanges::EntryFields fields{QDate(2020, 1, 1), ListedAccount, QStringLiteral("EDITED"),
-                                                   Money::fromWhole(++amount)};
-            History::instance().perform(EntryChanges::edit(id, 1, fields));
-            list->viewport()->repaint();
-        }
-        if (!platform.messages.isEmpty() || list->model()->rowCount() < state.range(0))
-            state.SkipWithError("editing failed");
-        History::instance().clear();
-    }
-
-    // Deleting one entry of that list the same way; the entry is put back between the rounds.
-    void BM_DeleteEntryWithOpenList(benchmark::State & state)
-    {
-        RecordingPlatform platform;
-        auto form = formWithList(state);
-        auto *list = form->findChild<QTreeView *>(QStringLiteral("lstEntries"));
-        const qint64 id = lastListedEntry();
-        for (auto _ : state) {
-            History::instance().perform(EntryChanges::remove({id}, 1));
-            list->viewport()->repaint();
-            state.PauseTiming();
-            History::instance().undo();
-            state.ResumeTiming();
-        }
-        if (!platform.messages.isEmpty() || list->model()->rowCount() < state.range(0))
-            state.SkipWithError("deleting failed");
-        History::instance().clear();
-    }
-
-    // Undo and redo of one edit, each with the refresh of the open list and the totals.
-    void BM_UndoRedoWithOpenList(benchmark::State & state)
-    {
-        RecordingPlatform platform;
-        auto form = formWithList(state);
-        auto *list = form->findChild<QTreeView *>(QStringLiteral("lstEntries"));
+// Editing one entry of an account whose N entries are listed in an open entry form: the checked
+// write with its running totals, then the form's balance, its list (read anew and painted) and
+// the grand totals.
+void BM_EditEntryWithOpenList(benchmark::State &state)
+{
+    RecordingPlatform platform;
+    auto form = formWithList(state);
+    auto *list = form->findChild<QTreeView *>(QStringLiteral("lstEntries"));
+    const qint64 id = lastListedEntry();
+    qint64 amount = 100;
+    for (auto _ : state) {
         const EntryChanges::EntryFields fields{QDate(2020, 1, 1), ListedAccount, QStringLiteral("EDITED"),
-                                               Money::fromWhole(7)};
-        History::instance().perform(EntryChanges::edit(lastListedEntry(), 1, fields));
-        bool undo = true;
-        for (auto _ : state) {
-            if (!(undo ? History::instance().undo() : History::instance().redo()))
-                state.SkipWithError("undo or redo failed");
-            undo = !undo;
-            list->viewport()->repaint();
-        }
-        History::instance().clear();
+                                               Money::fromWhole(++amount)};
+        History::instance().perform(EntryChanges::edit(id, 1, fields));
+        list->viewport()->repaint();
     }
+    if (!platform.messages.isEmpty() || list->model()->rowCount() < state.range(0))
+        state.SkipWithError("editing failed");
+    History::instance().clear();
+}
 
-    // A book whose ListedAccount entries were all deleted (with their times of deletion).
-    QString deletedLedger(qint64 entries)
-    {
-        static std::map<qint64, QString> made;
-        if (auto it = made.find(entries); it != made.end())
-            return it->second;
-        const QString source = accountLedger(entries);
-        const QString path = fixturePath(QStringLiteral("deleted-%1.mdb").arg(entries));
-        QFile::copy(source, path);
-        auto db = Database::open(path);
-        Database::Transaction transaction(*db);
-        db->execute(
-            QStringLiteral(
-                "INSERT INTO tblDeletedEntries SELECT EntryID, Dated, userID, accID, Particulars, "
-                "Debit, Credit, strftime('%Y-%m-%dT%H:%M:%fZ', '2024-01-01', '+' || (EntryID % 86400) "
-                "|| ' seconds'), 1 FROM tblEntries WHERE accID = ?"),
-            {ListedAccount});
-        db->execute(QStringLiteral("DELETE FROM tblEntries WHERE accID = ?"), {ListedAccount});
-        transaction.commit();
-        return made[entries] = path;
+// Deleting one entry of that list the same way; the entry is put back between the rounds.
+void BM_DeleteEntryWithOpenList(benchmark::State &state)
+{
+    RecordingPlatform platform;
+    auto form = formWithList(state);
+    auto *list = form->findChild<QTreeView *>(QStringLiteral("lstEntries"));
+    const qint64 id = lastListedEntry();
+    for (auto _ : state) {
+        History::instance().perform(EntryChanges::remove({id}, 1));
+        list->viewport()->repaint();
+        state.PauseTiming();
+        History::instance().undo();
+        state.ResumeTiming();
     }
+    if (!platform.messages.isEmpty() || list->model()->rowCount() < state.range(0))
+        state.SkipWithError("deleting failed");
+    History::instance().clear();
+}
 
-    // Opening "Deleted Entries" with N deleted entries, up to the window painted.
-    void BM_OpenDeletedEntries(benchmark::State & state)
-    {
-        openDatabase(deletedLedger(state.range(0)));
-        RecordingPlatform platform;
-        int lines = 0;
-        for (auto _ : state) {
-            frmDeletedEntries *window = frmDeletedEntries::open(nullptr);
-            window->repaint();
-            state.PauseTiming();
-            lines = window->findChild<QTreeView *>(QStringLiteral("lstDeleted"))->model()->rowCount();
-            delete window;
-            state.ResumeTiming();
-        }
-        if (lines < state.range(0) || !platform.messages.isEmpty())
-            state.SkipWithError("the deleted entries are incomplete");
-        state.counters["lines"] = lines;
+// Undo and redo of one edit, each with the refresh of the open list and the totals.
+void BM_UndoRedoWithOpenList(benchmark::State &state)
+{
+    RecordingPlatform platform;
+    auto form = formWithList(state);
+    auto *list = form->findChild<QTreeView *>(QStringLiteral("lstEntries"));
+    const EntryChanges::EntryFields fields{QDate(2020, 1, 1), ListedAccount, QStringLiteral("EDITED"),
+                                           Money::fromWhole(7)};
+    History::instance().perform(EntryChanges::edit(lastListedEntry(), 1, fields));
+    bool undo = true;
+    for (auto _ : state) {
+        if (!(undo ? History::instance().undo() : History::instance().redo()))
+            state.SkipWithError("undo or redo failed");
+        undo = !undo;
+        list->viewport()->repaint();
     }
+    History::instance().clear();
+}
 
-    // Reading one page anywhere in a list of N entries: strides of about 0.618 of the list land
-    // every read far from the pages read before.
-    void BM_ReadPageAnywhere(benchmark::State & state)
-    {
-        openDatabase(accountLedger(state.range(0)));
-        AccountEntries rows(1, ListedAccount);
-        const int count = rows.recordCount();
-        const int stride = int(count * 0.618);
-        const int particulars = rows.columnIndex(QStringLiteral("Particulars"));
-        int row = 0;
-        for (auto _ : state) {
-            row = (row + stride) % count;
-            benchmark::DoNotOptimize(rows.value(row, particulars));
-        }
-        state.counters["pages read"] = rows.pagesRead();
+// A book whose ListedAccount entries were all deleted (with their times of deletion).
+QString deletedLedger(qint64 entries)
+{
+    static std::map<qint64, QString> made;
+    if (auto it = made.find(entries); it != made.end())
+        return it->second;
+    const QString source = accountLedger(entries);
+    const QString path = fixturePath(QStringLiteral("deleted-%1.mdb").arg(entries));
+    QFile::copy(source, path);
+    auto db = Database::open(path);
+    Database::Transaction transaction(*db);
+    db->execute(
+        QStringLiteral("INSERT INTO tblDeletedEntries SELECT EntryID, Dated, userID, accID, Particulars, "
+                       "Debit, Credit, strftime('%Y-%m-%dT%H:%M:%fZ', '2024-01-01', '+' || (EntryID % 86400) "
+                       "|| ' seconds'), 1 FROM tblEntries WHERE accID = ?"),
+        {ListedAccount});
+    db->execute(QStringLiteral("DELETE FROM tblEntries WHERE accID = ?"), {ListedAccount});
+    transaction.commit();
+    return made[entries] = path;
+}
+
+// Opening "Deleted Entries" with N deleted entries, up to the window painted.
+void BM_OpenDeletedEntries(benchmark::State &state)
+{
+    openDatabase(deletedLedger(state.range(0)));
+    RecordingPlatform platform;
+    int lines = 0;
+    for (auto _ : state) {
+        frmDeletedEntries *window = frmDeletedEntries::open(nullptr);
+        window->repaint();
+        state.PauseTiming();
+        lines = window->findChild<QTreeView *>(QStringLiteral("lstDeleted"))->model()->rowCount();
+        delete window;
+        state.ResumeTiming();
     }
+    if (lines < state.range(0) || !platform.messages.isEmpty())
+        state.SkipWithError("the deleted entries are incomplete");
+    state.counters["lines"] = lines;
+}
+
+// Reading one page anywhere in a list of N entries: strides of about 0.618 of the list land
+// every read far from the pages read before.
+void BM_ReadPageAnywhere(benchmark::State &state)
+{
+    openDatabase(accountLedger(state.range(0)));
+    AccountEntries rows(1, ListedAccount);
+    const int count = rows.recordCount();
+    const int stride = int(count * 0.618);
+    const int particulars = rows.columnIndex(QStringLiteral("Particulars"));
+    int row = 0;
+    for (auto _ : state) {
+        row = (row + stride) % count;
+        benchmark::DoNotOptimize(rows.value(row, particulars));
+    }
+    state.counters["pages read"] = rows.pagesRead();
+}
 
 } // namespace
 

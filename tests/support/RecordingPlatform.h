@@ -37,10 +37,6 @@ public:
     QStringList programs;
     int endCount = 0;
     bool programStarts = true;
-    QList<bool> answers;
-    bool answer = true;
-    // The questions among the messages, by their position there.
-    QList<int> questions;
     // Runs inside message(), while the "box" is up (to check focus or state at that moment).
     std::function<void(const Message &)> onMessage;
 
