@@ -356,6 +356,26 @@ void BM_UndoRedoWithOpenList(benchmark::State &state)
     History::instance().clear();
 }
 
+// Undo and redo of one deletion, each with the refresh of the open list (an entry leaves it or
+// comes back) and the totals.
+void BM_UndoRedoDeleteWithOpenList(benchmark::State &state)
+{
+    RecordingPlatform platform;
+    auto form = formWithList(state);
+    auto *list = form->findChild<QTreeView *>(QStringLiteral("lstEntries"));
+    History::instance().perform(EntryChanges::remove({lastListedEntry()}, 1));
+    bool undo = true;
+    for (auto _ : state) {
+        if (!(undo ? History::instance().undo() : History::instance().redo()))
+            state.SkipWithError("undo or redo failed");
+        undo = !undo;
+        list->viewport()->repaint();
+    }
+    if (undo) // the entry is deleted: it goes back for the other benchmarks
+        History::instance().undo();
+    History::instance().clear();
+}
+
 // A book whose ListedAccount entries were all deleted (with their times of deletion).
 QString deletedLedger(qint64 entries)
 {
@@ -431,6 +451,11 @@ BENCHMARK(BM_ReportSelectAccount)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(b
 BENCHMARK(BM_EditEntryWithOpenList)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteEntryWithOpenList)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoRedoWithOpenList)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRedoDeleteWithOpenList)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenDeletedEntries)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPageAnywhere)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReportScrollEntries)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
