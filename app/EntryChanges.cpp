@@ -205,6 +205,15 @@ BookChanges EntriesChange::touched() const
         const bool stays = move.before.place == Place::Ledger && move.after.place == Place::Ledger &&
                            move.before.row.accountId == move.after.row.accountId &&
                            move.before.row.userId == move.after.row.userId;
+        if (!stays) {
+            const auto inLedger = [](const EntryState &state, const QVariant &value) {
+                return state.place == Place::Ledger ? int(value.toLongLong()) : 0;
+            };
+            changes.moved.append({move.after.row.id, inLedger(move.before, move.before.row.userId),
+                                  inLedger(move.before, move.before.row.accountId),
+                                  inLedger(move.after, move.after.row.userId),
+                                  inLedger(move.after, move.after.row.accountId)});
+        }
         for (const EntryState *state : {&move.before, &move.after}) {
             if (state->place == Place::Ledger && !state->row.accountId.isNull()) {
                 changes.accounts.insert(int(state->row.accountId.toLongLong()));

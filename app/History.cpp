@@ -10,6 +10,16 @@ void BookChanges::add(const BookChanges &other)
     entries.unite(other.entries);
     regrouped.unite(other.regrouped);
     accountList = accountList || other.accountList;
+    moved.append(other.moved);
+}
+
+BookChanges BookChanges::reversed() const
+{
+    BookChanges back = *this;
+    back.moved.clear();
+    for (auto it = moved.crbegin(); it != moved.crend(); ++it)
+        back.moved.append({it->entry, it->toUser, it->toAccount, it->fromUser, it->fromAccount});
+    return back;
 }
 
 ChangeRefused::ChangeRefused(const QString &message) : std::runtime_error(message.toStdString())
@@ -82,7 +92,7 @@ bool History::step(Step direction)
         return false;
     }
     m_done += undoing ? -1 : 1;
-    const BookChanges touched = change.touched();
+    const BookChanges touched = undoing ? change.touched().reversed() : change.touched();
     emit historyChanged();
     announce(touched);
     return true;

@@ -23,7 +23,21 @@ struct BookChanges
     // Accounts or categories themselves changed (names, captions, the ribbon).
     bool accountList = false;
 
+    // An entry that came into a user's entries of an account, left them, or both (moved from
+    // one account to another), in the direction the change was just made. An account of 0 is
+    // none: the entry was not, or is no longer, in the book.
+    struct Move
+    {
+        qint64 entry = 0;
+        int fromUser = 0, fromAccount = 0;
+        int toUser = 0, toAccount = 0;
+        bool operator==(const Move &) const = default;
+    };
+    QList<Move> moved;
+
     void add(const BookChanges &other);
+    // The same changes taken back: every move the other way.
+    BookChanges reversed() const;
     bool isEmpty() const { return accounts.isEmpty() && entries.isEmpty() && !accountList; }
 };
 
@@ -52,7 +66,7 @@ public:
     virtual void apply(Database &db) = 0;
     // Takes it back.
     virtual void revert(Database &db) = 0;
-    // What the change touches (the same for both directions).
+    // What the change touches, as apply makes it; revert makes the moves reversed.
     virtual BookChanges touched() const = 0;
 };
 

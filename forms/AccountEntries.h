@@ -3,12 +3,14 @@
 #include "forms/EntriesModel.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <map>
 #include <memory>
 #include <vector>
 
 class Recordset;
+struct BookChanges;
 
 // Rows of a query for a list that shows a few of them at a time. They are counted at once and
 // read a page at a time when the list asks for a line, so a million rows open about as quickly
@@ -19,7 +21,9 @@ class Recordset;
 // wherever it lies in the list.
 //
 // The count is taken when the object is made: rows added afterwards are not among its rows, so
-// a list shows the rows as they were when it was filled, like a list read all at once.
+// a list shows the rows as they were when it was filled, like a list read all at once. A change
+// made in the program is followed without counting again: rowsChanged moves the start of every
+// later page by the rows that came and went, and a page that has grown is split when next read.
 class PagedRows : public EntryRows
 {
 public:
@@ -29,7 +33,9 @@ public:
     // keysSql selects the key columns of every row in the list's order, with the filter values
     // bound; pageSql selects a page: bound with the filter values, the key of its first row and
     // the number of rows. Counts and reads the first page; failures go to the caller.
-    PagedRows(const QString &keysSql, const QString &pageSql, const QVariantList &filter);
+    // The keys compare column by column in the given order.
+    PagedRows(const QString &keysSql, const QString &pageSql, const QVariantList &filter,
+              Qt::SortOrder order = Qt::AscendingOrder);
     ~PagedRows() override;
 
     int recordCount() const override { return m_count; }
@@ -43,20 +49,41 @@ public:
     // were edited, but none came or went.
     void forgetPages();
 
+    // Rows with these keys came into the list, or left it, after it was counted (the caller
+    // knows that they did: a row already listed does not come again). The later rows move by
+    // as many lines; the pages read so far are forgotten. Nothing is read from the database.
+    void rowsChanged(std::vector<QVariantList> came, std::vector<QVariantList> left);
+
     // Pages read from the database so far, the first one included.
     int pagesRead() const { return m_pagesRead; }
 
 private:
+    // Where a page starts: the key it is read from and the line of its first row. A row with
+    // that key need not be in the list any more: the page is read from the next key.
+    struct PageStart
+    {
+        QVariantList key;
+        int line = 0;
+    };
+
+    // The page that holds a line, and its first line and number of lines.
+    int pageOf(int line) const;
+    int pageLines(int number) const;
     std::shared_ptr<const Recordset> page(int number) const;
     std::shared_ptr<const Recordset> readPage(int number) const;
+    void splitPage(int number, const Recordset &rows) const;
     void forgetFarPages(int near) const;
+    bool keyBefore(const QVariantList &a, const QVariantList &b) const;
 
     QString m_pageSql;
     QVariantList m_filter;
+    Qt::SortOrder m_order;
+    QStringList m_keyNames;
     int m_count = 0;
     std::shared_ptr<const Recordset> m_first;
-    // The key of the first row of every page.
-    std::vector<QVariantList> m_pageStarts;
+    // The start of every page, in list order; a page runs to the start of the next. They are
+    // PageRows apart when counted; rows that come and go since make pages longer or shorter.
+    mutable std::vector<PageStart> m_pageStarts;
     // The pages read lately by number; an empty pointer for a page that could not be read.
     mutable std::map<int, std::shared_ptr<const Recordset>> m_pages;
     mutable int m_pagesRead = 0;
@@ -67,4 +94,12 @@ class AccountEntries : public PagedRows
 {
 public:
     AccountEntries(int userId, int accountId);
+
+    // Follows a change made in the program: the user's entries that came into this account or
+    // left it move the later lines.
+    void follow(const BookChanges &changes);
+
+private:
+    int m_userId;
+    int m_accountId;
 };

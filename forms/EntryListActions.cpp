@@ -147,12 +147,29 @@ void EntryListActions::reload(std::shared_ptr<const EntryRows> rows)
         }
         return;
     }
+    keepPlace([this, &rows] { m_model->setRows(std::move(rows)); });
+}
+
+bool EntryListActions::follow(const BookChanges &changes)
+{
+    const auto entries = std::dynamic_pointer_cast<const AccountEntries>(m_model->rows());
+    if (!entries)
+        return false;
+    keepPlace([this, &entries, &changes] {
+        std::const_pointer_cast<AccountEntries>(entries)->follow(changes);
+        m_model->setRows(entries);
+    });
+    return true;
+}
+
+void EntryListActions::keepPlace(const std::function<void()> &refill)
+{
     const int scrolled = m_view->verticalScrollBar()->value();
     const QVariant currentId = m_view->currentIndex().isValid()
                                    ? m_model->field(m_view->currentIndex().row(), QStringLiteral("EntryID"))
                                    : QVariant();
     const int currentRow = m_view->currentIndex().row();
-    m_model->setRows(std::move(rows));
+    refill();
     if (currentRow >= 0 && m_model->rowCount() > 0) {
         // The same entry when it is still on that line or the line after a deleted one above;
         // else the line at the same place.

@@ -6,6 +6,7 @@
 #include <memory>
 
 class Change;
+struct BookChanges;
 class EntriesModel;
 class EntryRows;
 class QMenu;
@@ -42,12 +43,19 @@ public:
     // list, the current line. Without rows, the rows shown are read again where they are paged
     // (their entries were edited, none came or went).
     void reload(std::shared_ptr<const EntryRows> rows);
+    // Follows a change that moved entries into or out of the list's account, keeping the place
+    // as reload does, without counting the entries again. False when the list does not show
+    // the entries of an account: the caller then reloads it.
+    bool follow(const BookChanges &changes);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showContextMenu(const QPoint &at);
+    // Refills the list, keeping the scroll position and, where it still is in the list, the
+    // current line.
+    void keepPlace(const std::function<void()> &refill);
 
     QTreeView *m_view;
     EntriesModel *m_model;

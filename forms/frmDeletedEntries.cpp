@@ -37,7 +37,7 @@ public:
                                    "LEFT JOIN tblAccounts a ON a.AccID = d.accID "
                                    "WHERE d.userID = ? AND (d.DeletedAt, d.EntryID) <= (?, ?) "
                                    "ORDER BY d.DeletedAt DESC, d.EntryID DESC LIMIT ?"),
-                    {userId})
+                    {userId}, Qt::DescendingOrder)
     {}
 };
 

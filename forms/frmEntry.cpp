@@ -258,9 +258,10 @@ void frmEntry::bookChanged(const BookChanges &changes)
     showBalance();
     if (ui->lstEntries->isVisible()) {
         try {
-            m_listActions->reload(changes.regrouped.contains(int(accID))
-                                      ? std::make_shared<AccountEntries>(Module1::CurrentUserID, int(accID))
-                                      : nullptr);
+            if (!changes.regrouped.contains(int(accID)))
+                m_listActions->reload(nullptr);
+            else if (!m_listActions->follow(changes))
+                m_listActions->reload(std::make_shared<AccountEntries>(Module1::CurrentUserID, int(accID)));
         } catch (const std::exception &) {
             // The balance label says what went wrong; the list keeps the lines it had.
         }

@@ -319,11 +319,11 @@ void frmReport::bookChanged(const BookChanges &changes)
     bool isNumber = false;
     const int id = Module1::GetPrefix(ui->lstAccounts->Text(), QStringLiteral("-")).toInt(&isNumber);
     if (isNumber && changes.accounts.contains(id))
-        showAccountFigures(id, true, changes.regrouped.contains(id));
+        showAccountFigures(id, true, changes.regrouped.contains(id) ? &changes : nullptr);
 }
 
 // The account's total over every user, and the signed-in user's entries of it.
-void frmReport::showAccountFigures(int accountId, bool keepPlace, bool recount)
+void frmReport::showAccountFigures(int accountId, bool keepPlace, const BookChanges *moved)
 {
     std::shared_ptr<AccountEntries> entries;
     Money total;
@@ -331,7 +331,7 @@ void frmReport::showAccountFigures(int accountId, bool keepPlace, bool recount)
         const std::shared_ptr<Recordset> sum = Module1::OpenRecordset(texts().accountTotal, {accountId});
         if (sum->recordCount() > 0)
             total = Money::fromUnits(sum->number(QStringLiteral("Balance")));
-        if (recount || !keepPlace)
+        if (!keepPlace || (moved && !m_listActions->follow(*moved)))
             entries = std::make_shared<AccountEntries>(Module1::CurrentUserID, accountId);
     } catch (const std::exception &e) {
         ui->lblAccountTotal->clear();

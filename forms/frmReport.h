@@ -59,9 +59,9 @@ private:
     std::shared_ptr<Recordset> accounts() const;
     std::optional<Recordset> selectedAccount() const;
     void showAccountTexts(const Recordset &account);
-    // keepPlace: the list keeps its place; recount: its entries are counted anew (else only
-    // read again: entries came or went only when recounting).
-    void showAccountFigures(int accountId, bool keepPlace = false, bool recount = true);
+    // keepPlace: the list keeps its place, and its entries are read again; moved: a change that
+    // moved entries into or out of the account, which the list follows (or counts anew).
+    void showAccountFigures(int accountId, bool keepPlace = false, const BookChanges *moved = nullptr);
     void showGrandTotal();
     void bookChanged(const BookChanges &changes);
     void showNoAccount(const QString &title, const QString &description);

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QTreeView>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -337,15 +338,14 @@ void BM_DeleteEntryWithOpenList(benchmark::State &state)
     History::instance().clear();
 }
 
-// Undo and redo of one edit, each with the refresh of the open list and the totals.
-void BM_UndoRedoWithOpenList(benchmark::State &state)
+// Undo and redo of a change made once with the list open (every round one of them, with the
+// refresh of the open list and the totals); the change is undone at the end.
+void undoAndRedoWithOpenList(benchmark::State &state, const std::function<std::unique_ptr<Change>()> &make)
 {
     RecordingPlatform platform;
     auto form = formWithList(state);
     auto *list = form->findChild<QTreeView *>(QStringLiteral("lstEntries"));
-    const EntryChanges::EntryFields fields{QDate(2020, 1, 1), ListedAccount, QStringLiteral("EDITED"),
-                                           Money::fromWhole(7)};
-    History::instance().perform(EntryChanges::edit(lastListedEntry(), 1, fields));
+    History::instance().perform(make());
     bool undo = true;
     for (auto _ : state) {
         if (!(undo ? History::instance().undo() : History::instance().redo()))
@@ -353,7 +353,25 @@ void BM_UndoRedoWithOpenList(benchmark::State &state)
         undo = !undo;
         list->viewport()->repaint();
     }
+    if (undo) // the change is made: it is taken back for the other benchmarks
+        History::instance().undo();
     History::instance().clear();
+}
+
+// Undo and redo of one edit that keeps the entry in its account.
+void BM_UndoRedoWithOpenList(benchmark::State &state)
+{
+    undoAndRedoWithOpenList(state, [] {
+        return EntryChanges::edit(
+            lastListedEntry(), 1,
+            {QDate(2020, 1, 1), ListedAccount, QStringLiteral("EDITED"), Money::fromWhole(7)});
+    });
+}
+
+// Undo and redo of one deletion: the entry leaves the list and comes back.
+void BM_UndoRedoDeleteWithOpenList(benchmark::State &state)
+{
+    undoAndRedoWithOpenList(state, [] { return EntryChanges::remove({lastListedEntry()}, 1); });
 }
 
 // A book whose ListedAccount entries were all deleted (with their times of deletion).
@@ -431,6 +449,11 @@ BENCHMARK(BM_ReportSelectAccount)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(b
 BENCHMARK(BM_EditEntryWithOpenList)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteEntryWithOpenList)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoRedoWithOpenList)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRedoDeleteWithOpenList)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenDeletedEntries)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPageAnywhere)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReportScrollEntries)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -3,10 +3,14 @@
 // step is checked against the database.
 #include "app/Database.h"
 #include "app/DateText.h"
+#include "app/EntryChanges.h"
 #include "app/History.h"
 #include "app/Module1.h"
+#include "app/Money.h"
 #include "app/Recordset.h"
 #include "controls/listbox/RichListBox.h"
+#include "forms/AccountEntries.h"
+#include "forms/EntriesModel.h"
 #include "forms/FormStyle.h"
 #include "forms/UndoKeys.h"
 #include "forms/frmDeletedEntries.h"
@@ -24,6 +28,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -440,6 +445,116 @@ private slots:
         QCOMPARE(platform->questions.size(), 1); // the deletion's
         QVERIFY(openWindow<frmEditEntry>());
         QCOMPARE(openWindow<frmEditEntry>()->entryId(), second);
+    }
+
+    // The open lists of an account (the entry form's and the report's) show exactly the
+    // account's entries after every posting, edit, deletion, restoring, undo and redo, also
+    // when the list runs over several pages and the change is at a page's bound, the first or
+    // the last line.
+    void openListsFollowEveryMixOfChanges()
+    {
+        constexpr int Page = AccountEntries::PageRows;
+        {
+            Database::Transaction transaction(*Module1::DbConnection);
+            for (int i = 0; i < 2 * Page + 20; ++i) {
+                addEntry(QStringLiteral("2013-09-01"), 201, QStringLiteral("FOOD %1").arg(i), 100 + i, 0);
+                if (i % 3 == 0)
+                    addEntry(QStringLiteral("2013-09-02"), 202, QStringLiteral("FUEL %1").arg(i), 100 + i, 0);
+            }
+            transaction.commit();
+        }
+        Module1::GetTotals();
+        frmReport &report = frmExpense::instance();
+        report.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&report));
+        EntryWindow w(201);
+        auto *reportList = report.findChild<QTreeView *>(QStringLiteral("lstEntries"));
+        QVERIFY(reportList && w.list && w.list->isVisible());
+
+        const auto ids = [](const QString &table, int account) {
+            QList<qint64> found;
+            auto rows = Module1::OpenRecordset(
+                QStringLiteral(
+                    "SELECT EntryID FROM %1 WHERE userID = 1 AND (accID = ? OR ? = 0) ORDER BY EntryID")
+                    .arg(table),
+                {account, account});
+            for (; !rows->atEnd(); rows->moveNext())
+                found.append(rows->number(QStringLiteral("EntryID")));
+            return found;
+        };
+        const auto particulars = [](qint64 id) {
+            return Module1::OpenRecordset(
+                       QStringLiteral("SELECT Particulars FROM tblEntries WHERE EntryID = ?"), {id})
+                ->text(QStringLiteral("Particulars"));
+        };
+        const quint32 seed = QRandomGenerator::global()->generate();
+        QRandomGenerator random(seed);
+        for (int round = 0; round < 150; ++round) {
+            const QList<qint64> listed = ids(QStringLiteral("tblEntries"), 201);
+            const QList<qint64> deleted = ids(QStringLiteral("tblDeletedEntries"), 0);
+            const auto pick = [&](const QList<qint64> &from) {
+                // Often a line at a page's bound, the first or the last.
+                const int bound = random.bounded(4);
+                const int line = bound == 0   ? 0
+                                 : bound == 1 ? int(from.size()) - 1
+                                 : bound == 2 ? std::min(int(from.size()) - 1,
+                                                         Page * random.bounded(1, 3) - random.bounded(2))
+                                              : random.bounded(int(from.size()));
+                return from.at(std::max(0, line));
+            };
+            History &history = History::instance();
+            const int what = random.bounded(7);
+            if (what == 0) {
+                history.perform(
+                    EntryChanges::post(1, false,
+                                       {QDate(2014, 1, 1), random.bounded(2) ? 201 : 202,
+                                        QStringLiteral("NEW %1").arg(round), Money::fromWhole(3)}));
+            } else if (what == 1 && !listed.isEmpty()) {
+                QList<qint64> gone{pick(listed)};
+                if (const qint64 also = pick(listed); random.bounded(3) == 0 && also != gone.front())
+                    gone.append(also);
+                history.perform(EntryChanges::remove(gone, 1));
+            } else if (what == 2 && !deleted.isEmpty()) {
+                history.perform(EntryChanges::restore({deleted.at(random.bounded(int(deleted.size())))}, 1));
+            } else if (what == 3 && !listed.isEmpty()) {
+                // Edited in place, or moved to the other account and back.
+                const qint64 id = pick(listed);
+                history.perform(
+                    EntryChanges::edit(id, 1,
+                                       {QDate(2013, 9, 3), random.bounded(2) ? 201 : 202,
+                                        QStringLiteral("EDITED %1").arg(round), Money::fromWhole(5)}));
+            } else if (what == 4) {
+                const QList<qint64> elsewhere = ids(QStringLiteral("tblEntries"), 202);
+                if (!elsewhere.isEmpty())
+                    history.perform(EntryChanges::edit(
+                        pick(elsewhere), 1,
+                        {QDate(2013, 9, 4), 201, QStringLiteral("BACK %1").arg(round), Money::fromWhole(6)}));
+            } else if (what == 5) {
+                history.undo();
+            } else {
+                history.redo();
+            }
+            QVERIFY2(platform->messages.isEmpty(), qPrintable(platform->messageTexts().join(u'\n')));
+
+            const QList<qint64> expected = ids(QStringLiteral("tblEntries"), 201);
+            const QString where =
+                QStringLiteral("round %1, change %2, seed %3").arg(round).arg(what).arg(seed);
+            for (QTreeView *list : {w.list, reportList}) {
+                auto *model = qobject_cast<EntriesModel *>(list->model());
+                QVERIFY(model);
+                QVERIFY2(model->rowCount() == expected.size(), qPrintable(where));
+                for (int row = 0; row < expected.size(); ++row) {
+                    if (model->field(row, QStringLiteral("EntryID")).toLongLong() != expected[row] ||
+                        model->field(row, QStringLiteral("Particulars")).toString() !=
+                            particulars(expected[row]))
+                        QFAIL(qPrintable(QStringLiteral("%1: line %2 shows %3 for %4")
+                                             .arg(where)
+                                             .arg(row)
+                                             .arg(model->field(row, QStringLiteral("EntryID")).toLongLong())
+                                             .arg(expected[row])));
+                }
+            }
+        }
     }
 
 private:

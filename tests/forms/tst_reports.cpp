@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
@@ -142,6 +143,7 @@ private slots:
     void failedReadsAreReportedOnce();
     void longNamesAndLargeFiguresFit();
     void entriesAreReadAPageAtATime();
+    void pagesFollowRowsThatComeAndGo();
     void longEntriesListScrollsToItsLastEntry();
     void demoLedgerScreenshots();
 
@@ -588,6 +590,124 @@ void ReportsTest::entriesAreReadAPageAtATime()
     Module1::DbConnection.reset();
     QCOMPARE(cell(jumped, 1001), QStringLiteral("E1001"));
     QCOMPARE(cell(jumped, 2000), QString());
+}
+
+// Rows that come into the list and leave it after counting move the later pages, without a
+// new count: after every batch of random postings and deletions (single rows at page bounds,
+// the first and the last row, long runs that make a page several pages long or empty one) the
+// list shows exactly the rows a plain query finds now.
+void ReportsTest::pagesFollowRowsThatComeAndGo()
+{
+    constexpr int Page = AccountEntries::PageRows;
+    addAccount(101, true, 1, QStringLiteral("SALARY"));
+    const auto insert = [](qint64 id, int account) {
+        Module1::Execute(
+            QStringLiteral(
+                "INSERT INTO tblEntries(EntryID, Dated, userID, accID, Particulars, Debit, Credit) "
+                "VALUES (?, '2013-08-20', 1, ?, ?, 0, 100)"),
+            {id, account, QStringLiteral("E%1").arg(id)});
+    };
+    {
+        // The account's entries ten ids apart, with another account's between them.
+        Database::Transaction transaction(*Module1::DbConnection);
+        for (qint64 i = 1; i <= 3 * Page; ++i) {
+            insert(i * 10, 101);
+            insert(i * 10 + 5, 102);
+        }
+        transaction.commit();
+    }
+    const auto listed = [] {
+        QList<qint64> ids;
+        auto found = Module1::OpenRecordset(QStringLiteral(
+            "SELECT EntryID FROM tblEntries WHERE userID = 1 AND accID = 101 ORDER BY EntryID"));
+        for (; !found->atEnd(); found->moveNext())
+            ids.append(found->number(QStringLiteral("EntryID")));
+        return ids;
+    };
+    const auto taken = [](qint64 id) {
+        return Module1::OpenRecordset(QStringLiteral("SELECT 1 FROM tblEntries WHERE EntryID = ?"), {id})
+                   ->recordCount() > 0;
+    };
+
+    AccountEntries rows(1, 101);
+    const int idColumn = rows.columnIndex(QStringLiteral("EntryID"));
+    const int textColumn = rows.columnIndex(QStringLiteral("Particulars"));
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    for (int round = 0; round < 100; ++round) {
+        QList<qint64> now = listed();
+        std::vector<QVariantList> came, left;
+        Database::Transaction transaction(*Module1::DbConnection);
+        const auto leave = [&](int line) {
+            if (line < 0 || line >= now.size())
+                return;
+            Module1::Execute(QStringLiteral("DELETE FROM tblEntries WHERE EntryID = ?"), {now[line]});
+            left.push_back({now[line]});
+            now.removeAt(line);
+        };
+        const auto come = [&](qint64 id) {
+            if (id < 1 || taken(id))
+                return false;
+            insert(id, 101);
+            came.push_back({id});
+            return true;
+        };
+        switch (random.bounded(6)) {
+        case 0: // rows at page bounds, the first and the last
+            for (const int line : {Page, Page - 1, 2 * Page, int(now.size()) - 1, 0})
+                if (random.bounded(2))
+                    leave(line);
+            break;
+        case 1: // a few anywhere, before the first row and after the last among them
+            for (int n = random.bounded(1, 4); n > 0; --n)
+                come(random.bounded(qint64(1), (now.isEmpty() ? 100 : now.last()) + 30));
+            if (!now.isEmpty() && now.first() > 1)
+                come(random.bounded(qint64(1), now.first()));
+            break;
+        case 2: // a few go anywhere
+            for (int n = random.bounded(1, 4); n > 0 && !now.isEmpty(); --n)
+                leave(random.bounded(int(now.size())));
+            break;
+        case 3: { // a long run into one place: one page grows to several
+            qint64 id = random.bounded(qint64(1), qint64(30 * Page));
+            for (int n = 0; n < 3 * Page && id < 60 * Page; ++id)
+                n += come(id) ? 1 : 0;
+            break;
+        }
+        case 4: { // a long run goes: pages are left empty
+            const int from = now.isEmpty() ? 0 : random.bounded(int(now.size()));
+            for (int n = random.bounded(Page, 3 * Page); n > 0 && from < now.size(); --n)
+                leave(from);
+            break;
+        }
+        default: // some come and some go at once
+            leave(random.bounded(std::max(1, int(now.size()))));
+            come(random.bounded(qint64(1), qint64(40 * Page)));
+            leave(random.bounded(std::max(1, int(now.size()))));
+            break;
+        }
+        transaction.commit();
+        const int pagesRead = rows.pagesRead();
+        rows.rowsChanged(came, left);
+        QCOMPARE(rows.pagesRead(), pagesRead);
+
+        now = listed();
+        const QString where = QStringLiteral("round %1, seed %2").arg(round).arg(seed);
+        QVERIFY2(rows.recordCount() == now.size(), qPrintable(where));
+        if (!now.isEmpty()) // straight to the last line first
+            QVERIFY2(rows.value(int(now.size()) - 1, idColumn).toLongLong() == now.last(), qPrintable(where));
+        for (int line = 0; line < now.size(); ++line) {
+            if (rows.value(line, idColumn).toLongLong() != now[line] ||
+                rows.value(line, textColumn).toString() != QStringLiteral("E%1").arg(now[line]))
+                QFAIL(qPrintable(QStringLiteral("line %1 of %2 shows %3 for %4, %5")
+                                     .arg(line)
+                                     .arg(now.size())
+                                     .arg(rows.value(line, idColumn).toLongLong())
+                                     .arg(now[line])
+                                     .arg(where)));
+        }
+        QVERIFY(rows.value(int(now.size()), idColumn).isNull());
+    }
 }
 
 void ReportsTest::longEntriesListScrollsToItsLastEntry()
