@@ -143,6 +143,7 @@ private slots:
     void verifyExitsNonZeroOnAFault_data();
     void verifyExitsNonZeroOnAFault();
     void diskFullDuringABackupLeavesNoFile();
+    void backupIntoAFolderThatCannotBeWrittenLeavesNoFile();
     void killedDuringABackupLeavesBookAndBackupsWhole();
     void killedDuringARestoreLeavesBookAndBackupsWhole();
 };
@@ -671,6 +672,35 @@ void AdminToolTest::diskFullDuringABackupLeavesNoFile()
     // With room again, the next backup succeeds.
     QCOMPARE(Child(env).run({QStringLiteral("backup"), book, folder}).exitCode, 0);
     QCOMPARE(filesIn(folder).size(), 1);
+}
+
+void AdminToolTest::backupIntoAFolderThatCannotBeWrittenLeavesNoFile()
+{
+    // The backup folder may be read but not written by the user of the tool (as root, the tool
+    // runs as the user nobody, for whom the permission bits hold); the book itself is theirs.
+    TestEnvironment env;
+    const QString book = demoBook(env, 300);
+    QVERIFY(!book.isEmpty());
+    const QString folder = env.path(QStringLiteral("read-only backups"));
+    QVERIFY(QDir().mkpath(folder));
+    const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                          QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                          QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                          QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(env.path(QString()), everyone));
+    QVERIFY(QFile::setPermissions(book, everyone));
+    QVERIFY(QFile::setPermissions(folder, readOnly));
+    const auto writable = qScopeGuard([&] { QFile::setPermissions(folder, everyone); });
+    const QByteArray before = digest(book);
+
+    const Run run = admin({QStringLiteral("backup"), book, folder}, {}, true);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith(QStringLiteral("tillwise-admin: ")) && run.err.contains(folder),
+             qPrintable(run.err));
+    QCOMPARE(run.err.count(u'\n'), 1);
+    QCOMPARE(filesIn(folder), QStringList());
+    QCOMPARE(digest(book), before);
 }
 
 void AdminToolTest::killedDuringABackupLeavesBookAndBackupsWhole()
