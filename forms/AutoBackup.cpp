@@ -122,7 +122,9 @@ void AutoBackup::waitQuietly()
 
 void AutoBackup::dailyIfDue()
 {
-    if (!Module1::DbConnection || m_thread)
+    // A read-only book cannot change here, and in a folder that cannot be written its journal's
+    // index could not be made for the copy: it is backed up only when the user asks.
+    if (!Module1::DbConnection || Module1::DbConnection->isReadOnly() || m_thread)
         return;
     const QList<Backup::Entry> backups = Backup::list(Backup::folderFor(Module1::DatabasePath()));
     if (!backups.isEmpty() && backups.first().made.date() == QDate::currentDate())

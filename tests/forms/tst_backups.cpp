@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
@@ -81,6 +82,7 @@ private slots:
     void changingTheFolder();
     void restoreAsksThenReplacesTheBookAndSignsInAgain();
     void theDailyBackupAtTheFirstSignIn();
+    void aReadOnlyBookIsNotBackedUpByItself();
     void theProgramEndBacksUpOnlyAChangedBook();
     void aDamagedBookAtStartUpIsOfferedItsNewestGoodBackup_data();
     void aDamagedBookAtStartUpIsOfferedItsNewestGoodBackup();
@@ -297,6 +299,24 @@ void BackupsWindowTest::theDailyBackupAtTheFirstSignIn()
     QVERIFY(!AutoBackup::instance().running());
     QCOMPARE(Backup::list(backupFolder()).size(), 1);
     QVERIFY(platform->messages.isEmpty());
+}
+
+void BackupsWindowTest::aReadOnlyBookIsNotBackedUpByItself()
+{
+    // Nothing can change in it here, and its journal's index could not be written beside it.
+    const QString book = env->createDatabase(true);
+    SetDatabasePath(book);
+    OpenBooksReadOnly = true;
+    const auto writable = qScopeGuard([] { OpenBooksReadOnly = false; });
+    signInWhenAsked();
+    Main();
+    QVERIFY(frmMain::instance().isVisible());
+    QVERIFY(DbConnection->isReadOnly());
+    QVERIFY(!AutoBackup::instance().running());
+    QCOMPARE(Backup::list(backupFolder()).size(), 0);
+    QCOMPARE(platform->messages.size(), 1);
+    QVERIFY2(platform->messages.first().text.contains(QStringLiteral("is read-only")),
+             qPrintable(platform->messages.first().text));
 }
 
 void BackupsWindowTest::theProgramEndBacksUpOnlyAChangedBook()
