@@ -80,7 +80,7 @@ const FixedButton FixedButtons[] = {
     // password, beside the other settings.
     {"27", "14", "Manage\r\nAccounts", 37, "Adds, changes and retires your accounts and categories"},
     {"28", "14", "\r\nBackups", 38, "Makes and restores backups of the cash book"},
-    {"29", "14", "\r\nSecurity", 1, "Protects the cash book with a password of its own"},
+    {"29", "14", "\r\nSecurity", 39, "Protects the cash book with a password of its own"},
     {"16", "15", "About\r\nProgrammer", 6, ""},
     {"17", "15", "About\r\nProduct", 7, ""},
     {"18", "15", "Visit\r\nWebsite", 8, ""},
@@ -170,7 +170,7 @@ void frmMain::loadButtonPictures(ImageList &images)
 {
     images.clear();
     // A number without a picture keeps its place (an empty picture), so numbers never move.
-    for (int n = 1; n <= 38; ++n)
+    for (int n = 1; n <= 39; ++n)
         images.add(QPixmap(QStringLiteral(":/buttons/%1.png").arg(n, 2, 10, QLatin1Char('0'))));
 }
 

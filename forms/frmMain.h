@@ -42,7 +42,7 @@ public:
     static void addFixedButtons(Ribbon &ribbon);
     // The button pictures, numbered from 1: the 32 of the fixed and account buttons, the one
     // of "Open Another Book", then those of "Deleted Entries", "Undo" and "Redo" (34 to 36),
-    // "Manage Accounts" (37) and "Backups" (38).
+    // "Manage Accounts" (37), "Backups" (38) and "Security" (39).
     static void loadButtonPictures(ImageList &images);
 
     // Fills the ribbon anew from the database after the accounts or categories changed,

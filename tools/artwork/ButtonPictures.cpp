@@ -658,6 +658,23 @@ void wastebasket(QPainter &p)
     });
 }
 
+// A shield with a keyhole: the book's own password.
+void shieldWithKeyhole(QPainter &p)
+{
+    QPainterPath shield;
+    shield.moveTo(16, 4);
+    shield.cubicTo(20, 6.5, 23.5, 7, 26, 7);
+    shield.cubicTo(26, 17, 23, 24, 16, 28.5);
+    shield.cubicTo(9, 24, 6, 17, 6, 7);
+    shield.cubicTo(8.5, 7, 12, 6.5, 16, 4);
+    p.drawPath(shield);
+    cut(p, [&p] {
+        p.drawEllipse(QPointF(16, 13.5), 2.6, 2.6);
+        p.drawPolygon(
+            QPolygonF({QPointF(14.6, 15), QPointF(17.4, 15), QPointF(18.2, 21.5), QPointF(13.8, 21.5)}));
+    });
+}
+
 } // namespace
 
 QList<QImage> makeButtonPictures()
@@ -688,5 +705,7 @@ QList<QImage> makeButtonPictures()
     pictures << picture(MoneyTile, accountList);
     // 38: the backups of the book, among the settings.
     pictures << picture(MoneyTile, archiveBox);
+    // 39: the book's password, beside its backups.
+    pictures << picture(MoneyTile, shieldWithKeyhole);
     return pictures;
 }

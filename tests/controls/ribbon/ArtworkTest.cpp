@@ -50,10 +50,10 @@ private slots:
         const auto [prefix, files] = qrcContents(Resources + "buttons/buttons.qrc");
         QCOMPARE(prefix, QString("/buttons"));
         // The 32 of the fixed and account buttons, then those of "Open Another Book",
-        // "Deleted Entries", "Undo", "Redo", "Manage Accounts" and "Backups".
-        QCOMPARE(files.size(), 38);
+        // "Deleted Entries", "Undo", "Redo", "Manage Accounts", "Backups" and "Security".
+        QCOMPARE(files.size(), 39);
         QList<QImage> pictures;
-        for (int number = 1; number <= 38; ++number) {
+        for (int number = 1; number <= 39; ++number) {
             const QString name = QStringLiteral("%1.png").arg(number, 2, 10, QLatin1Char('0'));
             QCOMPARE(files.at(number - 1), name);
             const QImage picture(Resources + "buttons/" + name);
