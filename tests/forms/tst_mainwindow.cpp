@@ -541,7 +541,7 @@ void MainWindowTest::logoutThenClosingTheLogInEnds()
     clickButton(QStringLiteral("12"));
     QCOMPARE(platform->endCount, 1);
     QVERIFY(platform->urls.isEmpty()); // the main window's close step did not run
-    QVERIFY(platform->messages.isEmpty());
+    QVERIFY2(platform->messages.isEmpty(), qPrintable(platform->messageTexts().join(u'|')));
 }
 
 void MainWindowTest::anotherUserGetsTheirOwnRibbon()

@@ -380,10 +380,14 @@ void WalkThroughTest::theWholeRoad()
     clickButton(QStringLiteral("1"), QStringLiteral("28"));
     frmBackups &backups = frmBackups::instance();
     QVERIFY(backups.isVisible());
+    // The day's first backup, made at the sign-in, may still be running; the button waits for it.
+    AutoBackup::instance().wait();
+    QTRY_VERIFY(backups.findChild<QPushButton *>(QStringLiteral("cmdBackupNow"))->isEnabled());
     QSignalSpy made(&AutoBackup::instance(), &AutoBackup::finished);
     QTest::mouseClick(backups.findChild<QPushButton *>(QStringLiteral("cmdBackupNow")), Qt::LeftButton);
     QVERIFY(made.wait(60000));
-    QVERIFY(platform.messageTexts().last().startsWith(QStringLiteral("A backup of the cash book was made:")));
+    QVERIFY2(platform.messageTexts().last().startsWith(QStringLiteral("A backup of the cash book was made:")),
+             qPrintable(platform.messageTexts().join(u'|')));
     rent = openAccount(QStringLiteral("2"), QStringLiteral("101"));
     post(rent, QStringLiteral("800"), QStringLiteral("after the backup"));
     rent->close();
