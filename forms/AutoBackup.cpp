@@ -68,6 +68,9 @@ void AutoBackup::showProgress()
         m_progress->setMinimumDuration(0);
         m_progress->setAutoClose(false);
         m_progress->setAutoReset(false);
+        // The backup runs beside the user's work: its progress never takes the keys from the
+        // window being typed in.
+        m_progress->setAttribute(Qt::WA_ShowWithoutActivating);
         m_progress->show();
     }
     const int total = m_total;
