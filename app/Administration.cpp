@@ -258,22 +258,19 @@ void checkUserExists(Database &db, int userId)
 AdminError::AdminError(const QString &message) : std::runtime_error(message.toStdString())
 {}
 
-void createCashBook(const NewBook &book)
+namespace {
+
+// The folder of a new book file can be written, or the reason it cannot.
+void checkNewBookFile(const QString &path)
 {
-    if (book.path.trimmed().isEmpty())
+    if (path.trimmed().isEmpty())
         throw AdminError(QStringLiteral("Choose a file for the new cash book."));
-    const QFileInfo file(book.path);
+    const QFileInfo file(path);
     if (file.isDir())
         throw AdminError(
-            QStringLiteral("\"%1\" is a folder. Choose a file name for the cash book.").arg(book.path));
+            QStringLiteral("\"%1\" is a folder. Choose a file name for the cash book.").arg(path));
     if (file.exists() || file.isSymLink())
-        throw AdminError(
-            QStringLiteral("The file \"%1\" already exists; nothing was changed.").arg(book.path));
-    if (book.userName.trimmed().isEmpty())
-        throw AdminError(QStringLiteral("The user needs a name that is not empty or only spaces."));
-    if (book.password.trimmed().isEmpty())
-        throw AdminError(QStringLiteral("The password cannot be empty or only spaces."));
-
+        throw AdminError(QStringLiteral("The file \"%1\" already exists; nothing was changed.").arg(path));
     const QString folder = file.absolutePath();
     if (!QDir().mkpath(folder))
         throw AdminError(
@@ -283,9 +280,23 @@ void createCashBook(const NewBook &book)
         throw AdminError(QStringLiteral("The folder \"%1\" cannot be written to. Choose another place for "
                                         "the cash book.")
                              .arg(folder));
+}
 
+} // namespace
+
+void createCashBook(const NewBook &book)
+{
+    const bool onServer = Database::isServerLocation(book.path);
+    if (!onServer)
+        checkNewBookFile(book.path);
+    if (book.userName.trimmed().isEmpty())
+        throw AdminError(QStringLiteral("The user needs a name that is not empty or only spaces."));
+    if (book.password.trimmed().isEmpty())
+        throw AdminError(QStringLiteral("The password cannot be empty or only spaces."));
+
+    std::unique_ptr<Database> db;
     try {
-        auto db = Database::create(book.path);
+        db = Database::create(book.path);
         addUser(*db, 1, book.userName, book.password);
         if (book.exampleAccounts) {
             addDemoChart(*db);
@@ -293,11 +304,27 @@ void createCashBook(const NewBook &book)
                 addGeneratedEntries(*db, book.entries, book.progress);
         }
         // Everything is in the main file before the book counts as made.
-        db->executeScript(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE);"));
+        if (!onServer)
+            db->executeScript(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE);"));
     } catch (const std::exception &e) {
-        // A half-made file is worse than none.
-        for (const char *suffix : {"", "-wal", "-shm", "-journal"})
-            QFile::remove(book.path + QLatin1String(suffix));
+        // A half-made book is worse than none.
+        QString left;
+        if (!onServer) {
+            db.reset();
+            for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+                QFile::remove(book.path + QLatin1String(suffix));
+        } else if (db) {
+            try {
+                Schema::remove(*db);
+            } catch (const std::exception &removing) {
+                left =
+                    QStringLiteral(" Its tables could not be removed again (%1): remove them on the server.")
+                        .arg(QString::fromUtf8(removing.what()));
+            }
+        }
+        if (!left.isEmpty())
+            throw AdminError(QStringLiteral("The cash book \"%1\" could not be made. %2%3")
+                                 .arg(book.path, QString::fromUtf8(e.what()), left));
         throw AdminError(QStringLiteral("The cash book \"%1\" could not be made, and nothing was left "
                                         "behind. %2")
                              .arg(book.path, QString::fromUtf8(e.what())));
@@ -439,8 +466,10 @@ void addGeneratedEntries(Database &db, qint64 count, const std::function<void(qi
     Database::Transaction transaction(db);
     // The totals are recomputed once at the end instead of row by row.
     Schema::dropTotalsTriggers(db);
-    Statement insert = db.prepare(QStringLiteral("INSERT INTO tblEntries(Dated, userID, accID, Particulars, "
-                                                 "Debit, Credit) VALUES (?, 1, ?, ?, ?, ?)"));
+    const auto insert =
+        db.bulkInsert(QStringLiteral("tblEntries"),
+                      {QStringLiteral("Dated"), QStringLiteral("userID"), QStringLiteral("accID"),
+                       QStringLiteral("Particulars"), QStringLiteral("Debit"), QStringLiteral("Credit")});
     QString dated;
     qint64 datedDay = -1;
     for (qint64 i = 0; i < count; ++i) {
@@ -458,12 +487,12 @@ void addGeneratedEntries(Database &db, qint64 count, const std::function<void(qi
             cents -= cents % 100;
         const Money money = Money::fromUnits(cents * 100);
         const QString particulars = QString::fromLatin1(a.particulars[std::size_t(pickText(random))]);
-        insert.bind({dated, a.id, particulars, choice.income ? qint64(0) : money.units(),
+        insert->add({dated, 1, a.id, particulars, choice.income ? qint64(0) : money.units(),
                      choice.income ? money.units() : qint64(0)});
-        insert.step();
         if (progress && (i + 1) % 100000 == 0)
             progress(i + 1);
     }
+    insert->finish();
     Schema::rebuildTotals(db);
     transaction.commit();
     if (progress)

@@ -1,5 +1,6 @@
 #include "app/Backup.h"
 
+#include "app/BookCopy.h"
 #include "app/Database.h"
 #include "app/Schema.h"
 #include "app/Settings.h"
@@ -32,14 +33,6 @@ qint64 count(Database &db, const QString &sql)
     return statement.step() ? statement.int64(0) : 0;
 }
 
-bool hasTable(Database &db, const QString &name)
-{
-    Statement statement =
-        db.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
-    statement.bind({name});
-    return statement.step();
-}
-
 // Writes the file's data to the disk; false when the system refuses.
 bool syncPath(const QString &path, bool folder)
 {
@@ -65,7 +58,7 @@ void removeFileAndJournals(const QString &path)
 
 void checkContents(Database &db, Report &report)
 {
-    report.schemaVersion = db.userVersion();
+    report.schemaVersion = db.schemaVersion();
     if (report.schemaVersion > Schema::CurrentVersion) {
         report.faults << QStringLiteral("It was written by a newer version of Quillory Tillwise (format %1; "
                                         "this program reads up to format %2).")
@@ -75,7 +68,7 @@ void checkContents(Database &db, Report &report)
     }
     for (const char *table :
          {"tblUsers", "tblCategory", "tblAccounts", "tblEntries", "tblTotals", "tblAccountTotals"}) {
-        if (report.schemaVersion < 1 || !hasTable(db, QString::fromLatin1(table))) {
+        if (report.schemaVersion < 1 || !db.hasTable(QString::fromLatin1(table))) {
             report.faults << QStringLiteral(
                                  "It is not a Quillory Tillwise cash book (the table %1 is missing).")
                                  .arg(QString::fromLatin1(table));
@@ -86,7 +79,7 @@ void checkContents(Database &db, Report &report)
     report.entries = count(db, QStringLiteral("SELECT count(*) FROM tblEntries"));
     report.users = count(db, QStringLiteral("SELECT count(*) FROM tblUsers"));
     report.accounts = count(db, QStringLiteral("SELECT count(*) FROM tblAccounts"));
-    if (hasTable(db, QStringLiteral("tblDeletedEntries")))
+    if (db.hasTable(QStringLiteral("tblDeletedEntries")))
         report.deletedEntries = count(db, QStringLiteral("SELECT count(*) FROM tblDeletedEntries"));
 
     // One pass over the entries for the book's sums and each account's.
@@ -134,6 +127,19 @@ Report verify(const QString &path, const QByteArray &key)
 {
     Report report;
     report.path = path;
+    if (Database::isServerLocation(path)) {
+        // The server looks after its own pages; what is checked here is the book in them.
+        try {
+            auto db = Database::open(path, key, Database::Access::ReadOnly);
+            report.readable = true;
+            report.intact = true;
+            Database::ReadSnapshot snapshot(*db);
+            checkContents(*db, report);
+        } catch (const DatabaseError &e) {
+            report.faults << e.message();
+        }
+        return report;
+    }
     const QFileInfo file(path);
     if (!file.isFile()) {
         report.faults << QStringLiteral("The file \"%1\" does not exist.").arg(path);
@@ -201,7 +207,7 @@ Summary summarize(const QString &path, const QByteArray &key)
     Summary summary;
     try {
         auto db = Database::openPlain(path, key, Database::Plain::ReadOnly);
-        if (db->userVersion() > Schema::CurrentVersion)
+        if (db->schemaVersion() > Schema::CurrentVersion)
             return summary;
         summary.entries = count(*db, QStringLiteral("SELECT count(*) FROM tblEntries"));
         Statement totals = db->prepare(QStringLiteral("SELECT TotalCredit, TotalDebit FROM tblTotals"));
@@ -235,6 +241,15 @@ void setRootFolder(const QString &folder)
 
 QString folderFor(const QString &bookPath)
 {
+    if (Database::isServerLocation(bookPath)) {
+        // A book on a server is named by its address; the folder name keeps only the safe part.
+        QString name = bookPath;
+        name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]+")), QStringLiteral("_"));
+        const QByteArray hash =
+            QCryptographicHash::hash(bookPath.toUtf8(), QCryptographicHash::Sha256).toHex().left(8);
+        return QDir(rootFolder())
+            .filePath(QStringLiteral("server-") + name.left(40) + u'-' + QString::fromLatin1(hash));
+    }
     const QFileInfo book(bookPath);
     const QByteArray hash =
         QCryptographicHash::hash(book.absoluteFilePath().toUtf8(), QCryptographicHash::Sha256)
@@ -267,20 +282,33 @@ void copyChecked(const QString &source, const QByteArray &key, const QString &de
 {
     const QString partial = temporaryName(destination);
     removeFileAndJournals(partial); // left by a copy that was cut off
+    // A book on a server is copied row by row into a file with the program's own key.
+    const bool fromServer = Database::isServerLocation(source);
+    const QByteArray copyKey = fromServer ? Database::builtInKey() : key;
     try {
-        const QFileInfo sourceFile(source);
-        auto from = Database::openPlain(
-            source, key, sourceFile.isWritable() ? Database::Plain::ReadWrite : Database::Plain::ReadOnly);
-        auto to = Database::openPlain(partial, key, Database::Plain::CreateEmpty);
-        from->copyTo(*to, progress);
-        // The copy stands alone: one file, no write-ahead log beside it.
-        to->executeScript(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        if (fromServer) {
+            BookCopy::copy(source, key, partial, copyKey, [&progress](qint64 done, qint64 total) {
+                if (progress)
+                    progress(int(done * 1000 / std::max<qint64>(total, 1)), 1000);
+            });
+            Database::openPlain(partial, copyKey, Database::Plain::ReadWrite)
+                ->executeScript(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        } else {
+            const QFileInfo sourceFile(source);
+            auto from = Database::openPlain(source, key,
+                                            sourceFile.isWritable() ? Database::Plain::ReadWrite
+                                                                    : Database::Plain::ReadOnly);
+            auto to = Database::openPlain(partial, key, Database::Plain::CreateEmpty);
+            from->copyTo(*to, progress);
+            // The copy stands alone: one file, no write-ahead log beside it.
+            to->executeScript(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        }
     } catch (const DatabaseError &e) {
         removeFileAndJournals(partial);
         throw DatabaseError(
             QStringLiteral("The copy \"%1\" could not be written: %2").arg(destination, e.message()));
     }
-    const Report check = verify(partial, key);
+    const Report check = verify(partial, copyKey);
     if (!check.good()) {
         removeFileAndJournals(partial);
         throw DatabaseError(QStringLiteral("The copy \"%1\" failed its check: %2")
@@ -304,7 +332,7 @@ void copyChecked(const QString &source, const QByteArray &key, const QString &de
 QString make(const QString &bookPath, const QByteArray &key, const QString &folder, const QDateTime &now,
              const Progress &progress)
 {
-    if (!QFileInfo(bookPath).isFile())
+    if (!Database::isServerLocation(bookPath) && !QFileInfo(bookPath).isFile())
         throw DatabaseError(
             QStringLiteral("The book \"%1\" no longer exists, so no backup of it was made.").arg(bookPath));
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
@@ -368,6 +396,11 @@ QStringList prune(const QString &folder, const QDate &today)
 void restore(const QString &backupPath, const QString &bookPath, const QByteArray &key,
              const QString &currentBackupFolder, const QDateTime &now)
 {
+    if (Database::isServerLocation(bookPath))
+        throw DatabaseError(
+            QStringLiteral("A book on a server is not replaced by a backup while others may be "
+                           "using it: copy the backup into an empty database with "
+                           "tillwise-admin copy, and open that."));
     // Refused before the book is touched: a backup that is damaged, foreign or of a newer format.
     const QFileInfo backupFile(backupPath);
     if (!backupFile.isFile() || backupFile.size() == 0)
@@ -376,7 +409,7 @@ void restore(const QString &backupPath, const QString &bookPath, const QByteArra
                 .arg(backupPath));
     try {
         auto backup = Database::openPlain(backupPath, key, Database::Plain::ReadOnly);
-        if (backup->userVersion() > Schema::CurrentVersion)
+        if (backup->schemaVersion() > Schema::CurrentVersion)
             throw DatabaseError(QStringLiteral("It was written by a newer version of Quillory Tillwise."));
     } catch (const DatabaseError &e) {
         throw DatabaseError(

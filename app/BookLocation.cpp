@@ -1,5 +1,6 @@
 #include "app/BookLocation.h"
 
+#include "app/Database.h"
 #include "app/Settings.h"
 
 #include <QCoreApplication>
@@ -36,13 +37,16 @@ QString lastBook()
 
 void rememberBook(const QString &path)
 {
-    Settings::SaveGeneralSetting(LastBookKey, QFileInfo(path).absoluteFilePath());
+    Settings::SaveGeneralSetting(
+        LastBookKey, Database::isServerLocation(path) ? path : QFileInfo(path).absoluteFilePath());
 }
 
 QString find()
 {
+    // A book on a server is opened again whether or not the server can be reached just now:
+    // when it cannot, opening it says so.
     for (const QString &candidate : {portableBook(), lastBook(), defaultBook()}) {
-        if (isFile(candidate))
+        if (isFile(candidate) || Database::isServerLocation(candidate))
             return candidate;
     }
     return QString();

@@ -265,8 +265,9 @@ std::optional<Account> account(Database &db, int id)
 QList<Category> categories(Database &db)
 {
     QList<Category> result;
-    Statement statement = db.prepare(QStringLiteral(
-        "SELECT CatID, cattab, catname FROM tblCategory ORDER BY cattab, catname COLLATE NOCASE, CatID"));
+    Statement statement =
+        db.prepare(QStringLiteral("SELECT CatID, cattab, catname FROM tblCategory ORDER BY cattab, %1, CatID")
+                       .arg(db.caseless(QStringLiteral("catname"))));
     while (statement.step())
         result.append({int(statement.int64(0)), statement.text(1), statement.text(2)});
     return result;

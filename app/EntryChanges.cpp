@@ -29,17 +29,6 @@ QVariantList valuesOf(const EntryRow &row)
     return {row.id, row.dated, row.userId, row.accountId, row.particulars, row.debit, row.credit};
 }
 
-// The id for a new entry: past every entry ever kept, the deleted ones included, so that a
-// restored entry always finds its own id free.
-qint64 nextEntryId(Database &db)
-{
-    Statement s =
-        db.prepare(QStringLiteral("SELECT max(coalesce((SELECT max(EntryID) FROM tblEntries), 0), "
-                                  "coalesce((SELECT max(EntryID) FROM tblDeletedEntries), 0)) + 1"));
-    s.step();
-    return s.int64(0);
-}
-
 void take(Database &db, const EntryState &state)
 {
     if (state.place == Place::Ledger)
@@ -158,13 +147,16 @@ std::unique_ptr<EntriesChange> moveEach(const QList<qint64> &ids, int userId, Pl
 
 EntryState read(Database &db, qint64 entryId)
 {
-    Statement ledger = db.prepare(QStringLiteral("SELECT %1 FROM tblEntries WHERE EntryID = ?").arg(Columns));
+    // Read for a change: another writer changing the same entry waits until this transaction ends.
+    Statement ledger = db.prepare(QStringLiteral("SELECT %1 FROM tblEntries WHERE EntryID = ?").arg(Columns) +
+                                  db.lockRows());
     ledger.bind({entryId});
     if (ledger.step())
         return {Place::Ledger, rowOf(ledger), {}, {}};
     Statement deleted =
         db.prepare(QStringLiteral("SELECT %1, DeletedAt, DeletedBy FROM tblDeletedEntries WHERE EntryID = ?")
-                       .arg(Columns));
+                       .arg(Columns) +
+                   db.lockRows());
     deleted.bind({entryId});
     if (deleted.step())
         return {Place::Deleted, rowOf(deleted), deleted.value(7), deleted.value(8)};
@@ -182,7 +174,7 @@ void EntriesChange::apply(Database &db)
     // A new entry gets its id when it is first written.
     for (Move &move : m_moves) {
         if (move.after.row.id == 0) {
-            move.after.row.id = nextEntryId(db);
+            move.after.row.id = db.newEntryId();
             move.before.row.id = move.after.row.id;
         }
     }
@@ -195,6 +187,21 @@ void EntriesChange::apply(Database &db)
 void EntriesChange::revert(Database &db)
 {
     step(db, m_moves, false);
+}
+
+std::optional<bool> EntriesChange::isInBook(Database &db, bool applied) const
+{
+    bool allMade = true, noneMade = true;
+    for (const Move &move : m_moves) {
+        const EntryState now = read(db, move.after.row.id);
+        allMade = allMade && now == (applied ? move.after : move.before);
+        noneMade = noneMade && now == (applied ? move.before : move.after);
+    }
+    if (allMade)
+        return true;
+    if (noneMade)
+        return false;
+    return std::nullopt;
 }
 
 BookChanges EntriesChange::touched() const

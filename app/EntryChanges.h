@@ -54,6 +54,7 @@ public:
     void apply(Database &db) override;
     void revert(Database &db) override;
     BookChanges touched() const override;
+    std::optional<bool> isInBook(Database &db, bool applied) const override;
     const std::vector<Move> &moves() const { return m_moves; }
 
 private:

@@ -13,6 +13,35 @@ void BookChanges::add(const BookChanges &other)
     moved.append(other.moved);
 }
 
+BookChanges BookChanges::fromNotes(const QStringList &notes)
+{
+    BookChanges changes;
+    for (const QString &note : notes) {
+        const QStringList parts = note.split(u' ');
+        if (parts.first() == u'A') {
+            changes.accountList = true;
+        } else if (parts.first() == u'E' && parts.size() == 6) {
+            const qint64 id = parts.at(1).toLongLong();
+            const Move move{id, parts.at(2).toInt(), parts.at(3).toInt(), parts.at(4).toInt(),
+                            parts.at(5).toInt()};
+            changes.entries.insert(id);
+            for (const int account : {move.fromAccount, move.toAccount})
+                if (account != 0)
+                    changes.accounts.insert(account);
+            // An entry that came, went or moved regroups its accounts; one only edited does not.
+            if (move.fromAccount != move.toAccount || move.fromUser != move.toUser) {
+                changes.regrouped.insert(move.fromAccount);
+                changes.regrouped.insert(move.toAccount);
+                changes.regrouped.remove(0);
+                changes.moved.append(move);
+            }
+        } else if (parts.first() == u'D' && parts.size() == 3) {
+            changes.entries.insert(parts.at(1).toLongLong());
+        }
+    }
+    return changes;
+}
+
 BookChanges BookChanges::reversed() const
 {
     BookChanges back = *this;
@@ -26,6 +55,11 @@ ChangeRefused::ChangeRefused(const QString &message) : std::runtime_error(messag
 {}
 
 Change::~Change() = default;
+
+std::optional<bool> Change::isInBook(Database &, bool) const
+{
+    return std::nullopt;
+}
 
 History &History::instance()
 {
@@ -41,12 +75,46 @@ void History::run(Change &change, Step step)
     // Refused before anything is tried, with the reason a user can act on.
     if (db.isReadOnly())
         throw ChangeRefused(Module1::ReadOnlyBookText());
-    Database::Transaction transaction(db);
-    if (step == Step::Apply)
-        change.apply(db);
-    else
-        change.revert(db);
-    transaction.commit();
+    // Two writers on a server that waited for each other: the server ends one, which runs again.
+    constexpr int Attempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Database::Transaction transaction(db);
+            if (step == Step::Apply)
+                change.apply(db);
+            else
+                change.revert(db);
+            transaction.commit();
+            return;
+        } catch (const RetryableError &) {
+            if (attempt == Attempts)
+                throw;
+        } catch (const ConnectionLostError &lost) {
+            settleLostCommit(db, change, step == Step::Apply, lost);
+            return;
+        }
+    }
+}
+
+void History::settleLostCommit(Database &db, const Change &change, bool applying,
+                               const ConnectionLostError &lost)
+{
+    // The commit may have reached the server before the connection went: the book itself says.
+    if (!db.reconnect())
+        throw ConnectionLostError(
+            lost.message() +
+            QStringLiteral(" Whether the change was saved can be seen once the server can be "
+                           "reached again."));
+    const std::optional<bool> inBook = change.isInBook(db, applying);
+    if (inBook == true)
+        return;
+    if (inBook == false)
+        throw DatabaseError(lost.message() +
+                            QStringLiteral(" Nothing was saved; the connection is open again."));
+    throw DatabaseError(
+        lost.message() +
+        QStringLiteral(" Whether the change was saved cannot be told: look at the entries before "
+                       "trying again."));
 }
 
 void History::perform(std::unique_ptr<Change> change)

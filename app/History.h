@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -36,6 +37,9 @@ struct BookChanges
     QList<Move> moved;
 
     void add(const BookChanges &other);
+    // What another copy of the program changed in a shared book, from the notes its
+    // changes sent (see Database::watchOtherCopies).
+    static BookChanges fromNotes(const QStringList &notes);
     // The same changes taken back: every move the other way.
     BookChanges reversed() const;
     bool isEmpty() const { return accounts.isEmpty() && entries.isEmpty() && !accountList; }
@@ -68,6 +72,9 @@ public:
     virtual void revert(Database &db) = 0;
     // What the change touches, as apply makes it; revert makes the moves reversed.
     virtual BookChanges touched() const = 0;
+    // Whether the book holds the change made (applied true) or taken back: read after the
+    // connection to a server was lost while committing. Unknown when the rows are neither.
+    virtual std::optional<bool> isInBook(Database &db, bool applied) const;
 };
 
 // The changes the signed-in user made in this run, in order, with the point the user has undone
@@ -119,6 +126,10 @@ private:
     History() = default;
     enum class Step { Apply, Revert };
     void run(Change &change, Step step);
+    // After the connection was lost while a change was being committed: returns when the change
+    // is in the book, and otherwise says whether it is not or whether that cannot be told.
+    static void settleLostCommit(Database &db, const Change &change, bool applying,
+                                 const class ConnectionLostError &lost);
     bool step(Step step);
 
     std::vector<std::unique_ptr<Change>> m_changes;

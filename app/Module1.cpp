@@ -64,14 +64,21 @@ void OpenConnection(const QByteArray &key)
     }
     DbConnection = Database::open(
         DatabasePath(), useKey, OpenBooksReadOnly ? Database::Access::ReadOnly : Database::Access::Automatic);
+    // What other copies of the program change in a shared book shows in the open windows as
+    // the program's own changes do.
+    if (QCoreApplication::instance())
+        DbConnection->watchOtherCopies(
+            [](const QStringList &notes) { History::instance().announce(BookChanges::fromNotes(notes)); });
 }
 
 QString ReadOnlyBookText()
 {
+    if (DbConnection)
+        return DbConnection->readOnlyText();
     return QStringLiteral("The cash book \"%1\" is read-only: nothing can be changed in "
                           "it. Make the file and its folder writable and start the "
                           "program again.")
-        .arg(DbConnection ? DbConnection->path() : DatabasePath());
+        .arg(DatabasePath());
 }
 
 bool RefuseWhenReadOnly(const QString &title)

@@ -1,6 +1,7 @@
 #include "app/Schema.h"
 
 #include "app/Database.h"
+#include "app/PostgresSchema.h"
 
 #include <iterator>
 
@@ -114,7 +115,7 @@ void upgrade(Database &db, int version)
             if (step.from >= version)
                 step.apply(db);
         }
-        db.executeScript(QStringLiteral("PRAGMA user_version = %1").arg(CurrentVersion));
+        db.setSchemaVersion(CurrentVersion);
         transaction.commit();
     } catch (const DatabaseError &e) {
         throw DatabaseError(QStringLiteral("The database \"%1\" could not be brought up to format %2: %3")
@@ -124,30 +125,26 @@ void upgrade(Database &db, int version)
     }
 }
 
-bool hasTable(Database &db, const char *name)
-{
-    Statement statement =
-        db.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
-    statement.bind({QString::fromLatin1(name)});
-    return statement.step();
-}
-
 } // namespace
 
 void create(Database &db)
 {
+    if (db.engine() == Database::Engine::Server) {
+        PostgresSchema::create(db);
+        return;
+    }
     Database::Transaction transaction(db);
     db.executeScript(QString::fromUtf8(Tables));
     db.executeScript(QString::fromUtf8(Triggers));
     db.executeScript(QString::fromUtf8(TotalsGuards));
     db.executeScript(QString::fromUtf8(Corrections));
-    db.executeScript(QStringLiteral("PRAGMA user_version = %1").arg(CurrentVersion));
+    db.setSchemaVersion(CurrentVersion);
     transaction.commit();
 }
 
 void checkAndUpgrade(Database &db)
 {
-    const int version = db.userVersion();
+    const int version = db.schemaVersion();
     if (version > CurrentVersion)
         throw DatabaseError(
             QStringLiteral("The database \"%1\" was written by a newer version of Quillory Tillwise "
@@ -157,11 +154,17 @@ void checkAndUpgrade(Database &db)
                 .arg(CurrentVersion));
     for (const char *table :
          {"tblUsers", "tblCategory", "tblAccounts", "tblEntries", "tblTotals", "tblAccountTotals"}) {
-        if (version < 1 || !hasTable(db, table))
+        if (version < 1 || !db.hasTable(QString::fromLatin1(table)))
             throw DatabaseError(QStringLiteral("The database \"%1\" is not a Quillory Tillwise cash book "
                                                "(the table %2 is missing).")
                                     .arg(db.path(), QString::fromLatin1(table)));
     }
+    // A book on a server starts at the current format; there is nothing older to upgrade.
+    if (version < PostgresSchema::FirstVersion && db.engine() == Database::Engine::Server)
+        throw DatabaseError(QStringLiteral("The database \"%1\" is not a Quillory Tillwise cash book "
+                                           "(its format %2 was never written on a server).")
+                                .arg(db.path())
+                                .arg(version));
     if (version < CurrentVersion && db.isReadOnly())
         throw DatabaseError(QStringLiteral("The database \"%1\" is read-only and of an older format (%2): it "
                                            "must be opened once where it can be written, to be brought up to "
@@ -175,6 +178,10 @@ void checkAndUpgrade(Database &db)
 
 void dropTotalsTriggers(Database &db)
 {
+    if (db.engine() == Database::Engine::Server) {
+        PostgresSchema::suspendTotals(db);
+        return;
+    }
     db.executeScript(
         QStringLiteral("DROP TRIGGER IF EXISTS trgEntryInserted; DROP TRIGGER IF EXISTS trgEntryDeleted; "
                        "DROP TRIGGER IF EXISTS trgEntryUpdated;"));
@@ -182,6 +189,10 @@ void dropTotalsTriggers(Database &db)
 
 void rebuildTotals(Database &db)
 {
+    if (db.engine() == Database::Engine::Server) {
+        PostgresSchema::rebuildTotals(db);
+        return;
+    }
     db.executeScript(QStringLiteral(R"sql(
 DELETE FROM tblAccountTotals;
 INSERT INTO tblAccountTotals
@@ -192,6 +203,13 @@ UPDATE tblTotals SET TotalDebit = (SELECT coalesce(sum(Debit), 0) FROM tblEntrie
 )sql"));
     dropTotalsTriggers(db);
     db.executeScript(QString::fromUtf8(Triggers));
+}
+
+void remove(Database &db)
+{
+    if (db.engine() != Database::Engine::Server)
+        throw DatabaseError(QStringLiteral("A book file is removed as a whole."));
+    PostgresSchema::remove(db);
 }
 
 } // namespace Schema

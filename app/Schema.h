@@ -23,4 +23,7 @@ void checkAndUpgrade(Database &db);
 void dropTotalsTriggers(Database &db);
 void rebuildTotals(Database &db);
 
+// Removes the tables of a book on a server that could not be made whole (a file is removed).
+void remove(Database &db);
+
 } // namespace Schema

@@ -123,7 +123,8 @@ void restoreAndSignInAgain(const QString &backupPath)
 
 bool offerRestoreAtOpen(const QString &bookPath, const QString &reason)
 {
-    if (!QFileInfo(bookPath).isFile())
+    // A book on a server is looked after on its server.
+    if (Database::isServerLocation(bookPath) || !QFileInfo(bookPath).isFile())
         return false;
     const QByteArray key = bookKey();
     const Backup::Report report = Backup::verify(bookPath, key);
@@ -158,7 +159,7 @@ BackgroundCheck &BackgroundCheck::instance()
 
 void BackgroundCheck::start(const QString &bookPath, const QByteArray &key)
 {
-    if (m_thread)
+    if (m_thread || Database::isServerLocation(bookPath))
         return;
     m_book = bookPath;
     m_key = key;

@@ -26,14 +26,19 @@ const QColor Red{255, 0, 0};
 // Every account of an id range with the total of its entries (of every user), accounts of the
 // same name (letter case aside) on one line. The running totals per account stand in for the
 // ledger, so the cost does not grow with the number of entries.
-const QString IncomePanel =
-    QStringLiteral("SELECT MIN(tblAccounts.AccName) AS AccName, SUM(t.Credit) AS Amount FROM tblAccounts "
-                   "LEFT JOIN tblAccountTotals t ON t.accID = tblAccounts.AccID WHERE tblAccounts.AccID < ? "
-                   "GROUP BY tblAccounts.AccName COLLATE NOCASE ORDER BY 1 COLLATE NOCASE");
-const QString ExpensePanel =
-    QStringLiteral("SELECT MIN(tblAccounts.AccName) AS AccName, SUM(t.Debit) AS Amount FROM tblAccounts "
-                   "LEFT JOIN tblAccountTotals t ON t.accID = tblAccounts.AccID WHERE tblAccounts.AccID > ? "
-                   "GROUP BY tblAccounts.AccName COLLATE NOCASE ORDER BY 1 COLLATE NOCASE");
+QString panelSql(const char *amount, const char *accounts)
+{
+    if (!Module1::DbConnection)
+        throw DatabaseError(QStringLiteral("The database is not open."));
+    const Database &db = *Module1::DbConnection;
+    return QStringLiteral(
+               "SELECT MIN(tblAccounts.AccName) AS AccName, SUM(t.%1) AS Amount FROM tblAccounts "
+               "LEFT JOIN tblAccountTotals t ON t.accID = tblAccounts.AccID WHERE tblAccounts.AccID %2 ? "
+               "GROUP BY %3 ORDER BY %4")
+        .arg(QLatin1String(amount), QLatin1String(accounts),
+             db.caseless(QStringLiteral("tblAccounts.AccName")),
+             db.caseless(QStringLiteral("MIN(tblAccounts.AccName)")));
+}
 // Accounts below this id are income, above it expense; this one is in neither panel.
 constexpr int DividingId = 200;
 
@@ -218,8 +223,8 @@ void frmflow::GetData()
 
     std::shared_ptr<Recordset> income, expense;
     try {
-        income = Module1::OpenRecordset(IncomePanel, {DividingId});
-        expense = Module1::OpenRecordset(ExpensePanel, {DividingId});
+        income = Module1::OpenRecordset(panelSql("Credit", "<"), {DividingId});
+        expense = Module1::OpenRecordset(panelSql("Debit", ">"), {DividingId});
     } catch (const std::exception &e) {
         reportReadFailure(QString::fromUtf8(e.what()));
         return;

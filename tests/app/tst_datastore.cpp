@@ -196,7 +196,7 @@ void DataStoreTest::newFileIsEncryptedDurableAndOpensAgain()
     const QString path = env.createDatabase(true);
     QVERIFY(!fileBytes(path).startsWith("SQLite format 3"));
     auto db = Database::open(path);
-    QCOMPARE(db->userVersion(), Schema::CurrentVersion);
+    QCOMPARE(db->schemaVersion(), Schema::CurrentVersion);
     Statement journal = db->prepare(QStringLiteral("PRAGMA journal_mode"));
     QVERIFY(journal.step());
     QCOMPARE(journal.text(0), QStringLiteral("wal"));
@@ -609,7 +609,7 @@ void DataStoreTest::versionOneFileIsUpgradedOnce()
     QStringList versionOneObjects;
     {
         auto db = Database::open(path);
-        QCOMPARE(db->userVersion(), Schema::CurrentVersion);
+        QCOMPARE(db->schemaVersion(), Schema::CurrentVersion);
         const QStringList objects = schemaObjects(*db);
         QVERIFY(objects.contains(QStringLiteral("trigger trgAccountTotalsExactUpdate")));
         QVERIFY(objects.contains(QStringLiteral("table tblDeletedEntries")));
@@ -623,7 +623,7 @@ void DataStoreTest::versionOneFileIsUpgradedOnce()
     }
     // Opened again, the file is already up to date: nothing runs a second time.
     auto db = Database::open(path);
-    QCOMPARE(db->userVersion(), Schema::CurrentVersion);
+    QCOMPARE(db->schemaVersion(), Schema::CurrentVersion);
     QCOMPARE(totals(*db), QStringLiteral("2500000,15000000|1 101 0 15000000;1 201 2500000 0;"));
     // The upgraded book refuses a total past the range like a new one.
     addEntry(*db, 1, 201, Largest - 2500000, 0);

@@ -39,11 +39,12 @@ namespace {
 
 qint64 addEntry(const QString &dated, int account, const QString &particulars, qint64 debit, qint64 credit)
 {
+    const qint64 id = Module1::DbConnection->newEntryId();
     Module1::Execute(
-        QStringLiteral("INSERT INTO tblEntries(Dated, userID, accID, Particulars, Debit, Credit) "
-                       "VALUES (?, 1, ?, ?, ?, ?)"),
-        {dated, account, particulars, debit, credit});
-    return Module1::DbConnection->lastInsertRowId();
+        QStringLiteral("INSERT INTO tblEntries(EntryID, Dated, userID, accID, Particulars, Debit, Credit) "
+                       "VALUES (?, ?, 1, ?, ?, ?, ?)"),
+        {id, dated, account, particulars, debit, credit});
+    return id;
 }
 
 // Every row of the table as "EntryID|Dated|accID|Particulars|Debit|Credit".

@@ -24,11 +24,12 @@ namespace {
 
 qint64 addEntry(const QString &particulars, qint64 debit)
 {
+    const qint64 id = Module1::DbConnection->newEntryId();
     Module1::Execute(
-        QStringLiteral("INSERT INTO tblEntries(Dated, userID, accID, Particulars, Debit, Credit) "
-                       "VALUES ('2013-08-20', 1, 201, ?, ?, 0)"),
-        {particulars, debit});
-    return Module1::DbConnection->lastInsertRowId();
+        QStringLiteral("INSERT INTO tblEntries(EntryID, Dated, userID, accID, Particulars, Debit, Credit) "
+                       "VALUES (?, '2013-08-20', 1, 201, ?, ?, 0)"),
+        {id, particulars, debit});
+    return id;
 }
 
 frmEditEntry *openEditWindow()

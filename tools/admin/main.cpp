@@ -1,11 +1,12 @@
-// tillwise-admin: creates cash book files and adds users, categories and accounts to them;
-// backs books up, restores and checks them.
+// tillwise-admin: creates cash books (files, or books on a PostgreSQL server) and adds users,
+// categories and accounts to them; backs books up, restores, checks and copies them.
 // Every refusal is one line on standard error and a non-zero exit, and leaves the file as it was.
 // A book protected with a password is opened with its password from a prompt without echo or
 // from the first line of standard input (--password-stdin), never from the command line.
 
 #include "app/Administration.h"
 #include "app/Backup.h"
+#include "app/BookCopy.h"
 #include "app/BookPassword.h"
 #include "app/Database.h"
 #include "app/Money.h"
@@ -32,22 +33,27 @@ constexpr int ExitUsage = 2;
 
 const char Usage[] =
     "usage:\n"
-    "  tillwise-admin create FILE [--user NAME] [--demo] [--entries N]\n"
+    "  tillwise-admin create BOOK [--user NAME] [--demo] [--entries N]\n"
     "                                                      (without --user: user qorel, password qorel)\n"
-    "  tillwise-admin add-user FILE ID NAME                (password from the terminal or standard input)\n"
-    "  tillwise-admin add-category FILE ID TAB NAME        (TAB: 1 Home, 2 Income, 3 Expense, 4 Review)\n"
-    "  tillwise-admin add-account FILE ID income|expense USER CATEGORY NAME [DESCRIPTION [CAPTION]]\n"
+    "  tillwise-admin add-user BOOK ID NAME                (password from the terminal or standard input)\n"
+    "  tillwise-admin add-category BOOK ID TAB NAME        (TAB: 1 Home, 2 Income, 3 Expense, 4 Review)\n"
+    "  tillwise-admin add-account BOOK ID income|expense USER CATEGORY NAME [DESCRIPTION [CAPTION]]\n"
     "                                                      (\\n in CAPTION starts its second line)\n"
-    "  tillwise-admin list FILE\n"
+    "  tillwise-admin list BOOK\n"
     "  tillwise-admin set-password FILE                    (protects the book with a password of its own,\n"
     "                                                      from the terminal or standard input)\n"
     "  tillwise-admin remove-password FILE                 (back to the program's built-in key)\n"
-    "  tillwise-admin backup FILE [DEST]                   (DEST: a folder or a new file; without it the\n"
+    "  tillwise-admin backup BOOK [DEST]                   (DEST: a folder or a new file; without it the\n"
     "                                                      book's backup folder, old backups pruned)\n"
     "  tillwise-admin restore BACKUP FILE                  (FILE is backed up first)\n"
-    "  tillwise-admin verify FILE                          (integrity, format, counts, totals)\n"
+    "  tillwise-admin verify BOOK                          (integrity, format, counts, totals)\n"
+    "  tillwise-admin copy SOURCE DEST                     (a whole book, file to server or server to file:\n"
+    "                                                      ids, users and totals kept, compared afterwards)\n"
     "  tillwise-admin --version\n"
     "\n"
+    "BOOK is a book file, or a book on a PostgreSQL server: postgresql://HOST[:PORT]/DATABASE or any\n"
+    "libpq connection string (\"service=NAME\"). The server's password comes from ~/.pgpass, the\n"
+    "service file or the terminal, never from the command line.\n"
     "A book protected with a password asks for it on the terminal. With --password-stdin the\n"
     "book's password is the first line of standard input (before any other password).\n";
 
@@ -356,14 +362,94 @@ QByteArray bookKey(const QString &path)
     }
 }
 
+// The password a server asks for, when it asks (else none): the first line of standard input
+// with --password-stdin, else from the terminal (three tries).
+QByteArray serverPassword(const QString &location)
+{
+    const auto accepted = [&location](const QByteArray &password) {
+        try {
+            Database::open(location, password, Database::Access::ReadOnly);
+        } catch (const WrongKeyError &) {
+            return false;
+        } catch (const DatabaseError &) {
+            // Not a question of the password: the command itself says what is wrong.
+        }
+        return true;
+    };
+    if (!bookPasswordFromInput && accepted({}))
+        return {};
+    if (bookPasswordFromInput) {
+        const QByteArray password =
+            QByteArray::fromStdString(readLine("No password of the server was given on standard input."));
+        if (!accepted(password))
+            throw AdminError(
+                QStringLiteral("The password was not accepted by the server of \"%1\"; nothing was changed.")
+                    .arg(location));
+        return password;
+    }
+    if (!isatty(STDIN_FILENO))
+        throw AdminError(
+            QStringLiteral("The server of \"%1\" asks for a password: keep it in ~/.pgpass, or give "
+                           "it on standard input with --password-stdin.")
+                .arg(location));
+    for (int attempt = 1;; ++attempt) {
+        const QByteArray password = QByteArray::fromStdString(readHidden(
+            QStringLiteral("Password for the server of %1: ").arg(location).toLocal8Bit().constData()));
+        if (accepted(password))
+            return password;
+        if (attempt == 3)
+            throw AdminError(QStringLiteral("The password was wrong three times; nothing was changed."));
+        std::fputs("The password is wrong.\n", stderr);
+    }
+}
+
+// What opens the book: a file's key, or the password its server asks for.
+QByteArray keyOf(const QString &book)
+{
+    return Database::isServerLocation(book) ? serverPassword(book) : bookKey(book);
+}
+
+int copy(const QStringList &args)
+{
+    if (args.size() != 2)
+        throw UsageError{QStringLiteral("copy needs SOURCE and DEST.")};
+    const QString &source = args.at(0), &destination = args.at(1);
+    if (!Database::isServerLocation(source) && !QFileInfo(source).isFile())
+        throw AdminError(QStringLiteral("The book \"%1\" does not exist.").arg(source));
+    if (!Database::isServerLocation(destination) && QFileInfo::exists(destination))
+        throw AdminError(
+            QStringLiteral("The file \"%1\" already exists; nothing was changed.").arg(destination));
+    const QByteArray sourceKey = keyOf(source);
+    const QByteArray destinationKey =
+        Database::isServerLocation(destination) ? serverPassword(destination) : Database::builtInKey();
+    QElapsedTimer clock;
+    clock.start();
+    const bool tty = isatty(STDERR_FILENO);
+    const BookCopy::Counts counts =
+        BookCopy::copy(source, sourceKey, destination, destinationKey, [tty](qint64 done, qint64 total) {
+            if (tty)
+                std::fprintf(stderr, "\r  %lld of %lld entries", static_cast<long long>(done),
+                             static_cast<long long>(total));
+        });
+    if (tty)
+        std::fputs("\n", stderr);
+    std::printf("Copied %s to %s: %lld user(s), %lld categories, %lld accounts, %lld entries, %lld deleted "
+                "entries; every row compared, totals computed anew (%.1f s)\n",
+                qPrintable(source), qPrintable(destination), static_cast<long long>(counts.users),
+                static_cast<long long>(counts.categories), static_cast<long long>(counts.accounts),
+                static_cast<long long>(counts.entries), static_cast<long long>(counts.deletedEntries),
+                clock.elapsed() / 1000.0);
+    return 0;
+}
+
 int backup(const QStringList &args)
 {
     if (args.isEmpty() || args.size() > 2)
         throw UsageError{QStringLiteral("backup needs FILE and at most one DEST.")};
     const QString book = args.at(0);
-    if (!QFileInfo(book).isFile())
+    if (!Database::isServerLocation(book) && !QFileInfo(book).isFile())
         throw AdminError(QStringLiteral("The book \"%1\" does not exist.").arg(book));
-    const QByteArray key = bookKey(book);
+    const QByteArray key = keyOf(book);
     const bool tty = isatty(STDERR_FILENO);
     const Backup::Progress progress = [tty](int done, int total) {
         if (tty)
@@ -394,6 +480,8 @@ int restore(const QStringList &args)
         throw UsageError{QStringLiteral("restore needs BACKUP FILE.")};
     const QString book = args.at(1);
     const QString folder = Backup::folderFor(book);
+    if (Database::isServerLocation(book))
+        Backup::restore(args.at(0), book, {}, folder); // refuses with the way to do it
     Backup::restore(args.at(0), book, bookKey(book), folder);
     std::printf("Restored %s from %s (the book as it was is kept in %s)\n", qPrintable(book),
                 qPrintable(args.at(0)), qPrintable(folder));
@@ -404,8 +492,9 @@ int verify(const QStringList &args)
 {
     if (args.size() != 1)
         throw UsageError{QStringLiteral("verify needs FILE.")};
-    const Backup::Report report = Backup::verify(args.at(0), bookKey(args.at(0)));
-    std::printf("File: %s\n", qPrintable(report.path));
+    const Backup::Report report = Backup::verify(args.at(0), keyOf(args.at(0)));
+    std::printf(Database::isServerLocation(report.path) ? "Book: %s\n" : "File: %s\n",
+                qPrintable(report.path));
     if (report.readable) {
         std::printf("Integrity: %s\n",
                     report.intact ? "ok"
@@ -475,6 +564,8 @@ int main(int argc, char *argv[])
             return restore(args);
         if (command == QLatin1String("verify"))
             return verify(args);
+        if (command == QLatin1String("copy"))
+            return copy(args);
         throw UsageError{QStringLiteral("There is no command \"%1\".").arg(command)};
     } catch (const UsageError &e) {
         std::fprintf(stderr, "tillwise-admin: %s\n%s", qPrintable(e.message), Usage);

@@ -1,0 +1,142 @@
+#include "app/PostgresSchema.h"
+
+#include "app/Database.h"
+#include "app/Schema.h"
+
+namespace PostgresSchema {
+namespace {
+
+static_assert(FirstVersion == Schema::CurrentVersion,
+              "a new format needs its upgrade step for books on a server too");
+
+// Whole numbers are 64-bit everywhere, as in a book file. Entry ids come from a sequence that
+// never hands out an id twice, also to writers working at the same moment.
+const char *const Tables = R"sql(
+CREATE TABLE tblBookFormat(Version INTEGER NOT NULL);
+INSERT INTO tblBookFormat VALUES (3);
+CREATE TABLE tblUsers(UserID BIGINT PRIMARY KEY, UserName TEXT, Password TEXT);
+CREATE TABLE tblCategory(CatID BIGINT PRIMARY KEY, cattab TEXT, catname TEXT);
+CREATE TABLE tblAccounts(AccID BIGINT PRIMARY KEY, AccType BIGINT NOT NULL, UserID BIGINT, CatID BIGINT,
+                         AccName TEXT, AccDescription TEXT, AccMenuCaption TEXT,
+                         AccRetired BIGINT NOT NULL DEFAULT 0, AccPicture BIGINT);
+CREATE SEQUENCE seqEntryID;
+CREATE TABLE tblEntries(EntryID BIGINT PRIMARY KEY DEFAULT nextval('seqEntryID'), Dated TEXT, userID BIGINT,
+                        accID BIGINT, Particulars TEXT, Debit BIGINT, Credit BIGINT);
+ALTER SEQUENCE seqEntryID OWNED BY tblEntries.EntryID;
+-- The entries of one account in id order, for paging through them.
+CREATE INDEX idxEntriesUserAccount ON tblEntries(userID, accID, EntryID);
+CREATE TABLE tblDeletedEntries(EntryID BIGINT PRIMARY KEY, Dated TEXT, userID BIGINT, accID BIGINT,
+                               Particulars TEXT, Debit BIGINT, Credit BIGINT,
+                               DeletedAt TEXT NOT NULL, DeletedBy BIGINT);
+CREATE INDEX idxDeletedEntriesUser ON tblDeletedEntries(userID, DeletedAt);
+CREATE TABLE tblTotals(Id BIGINT PRIMARY KEY CHECK (Id = 1), TotalDebit BIGINT NOT NULL, TotalCredit BIGINT NOT NULL);
+INSERT INTO tblTotals VALUES (1, 0, 0);
+CREATE TABLE tblAccountTotals(userID BIGINT NOT NULL, accID BIGINT NOT NULL,
+                              Debit BIGINT NOT NULL, Credit BIGINT NOT NULL,
+                              PRIMARY KEY (userID, accID));
+CREATE INDEX idxAccountTotalsAccount ON tblAccountTotals(accID);
+)sql";
+
+// The running totals, kept by the entries' own trigger. Each UPDATE of a totals row takes that
+// row's lock until the transaction ends, so writers posting at the same moment add up one after
+// the other and no sum is lost. A total that would leave the 64-bit range stops the write
+// whole with the same words as a book file.
+const char *const Triggers = R"sql(
+CREATE FUNCTION twEntryTotals() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF TG_OP <> 'INSERT' THEN
+    UPDATE tblAccountTotals SET Debit = Debit - coalesce(OLD.Debit, 0), Credit = Credit - coalesce(OLD.Credit, 0)
+     WHERE userID = coalesce(OLD.userID, 0) AND accID = coalesce(OLD.accID, 0);
+    UPDATE tblTotals SET TotalDebit = TotalDebit - coalesce(OLD.Debit, 0),
+                         TotalCredit = TotalCredit - coalesce(OLD.Credit, 0);
+  END IF;
+  IF TG_OP <> 'DELETE' THEN
+    INSERT INTO tblAccountTotals VALUES (coalesce(NEW.userID, 0), coalesce(NEW.accID, 0), 0, 0)
+      ON CONFLICT DO NOTHING;
+    UPDATE tblAccountTotals SET Debit = Debit + coalesce(NEW.Debit, 0), Credit = Credit + coalesce(NEW.Credit, 0)
+     WHERE userID = coalesce(NEW.userID, 0) AND accID = coalesce(NEW.accID, 0);
+    UPDATE tblTotals SET TotalDebit = TotalDebit + coalesce(NEW.Debit, 0),
+                         TotalCredit = TotalCredit + coalesce(NEW.Credit, 0);
+  END IF;
+  RETURN NULL;
+EXCEPTION WHEN numeric_value_out_of_range THEN
+  RAISE EXCEPTION 'The total of this book would become too large to record.'
+    USING ERRCODE = 'numeric_value_out_of_range';
+END $$;
+CREATE TRIGGER trgEntryTotals AFTER INSERT OR DELETE OR UPDATE OF userID, accID, Debit, Credit ON tblEntries
+  FOR EACH ROW EXECUTE FUNCTION twEntryTotals();
+
+-- What changed, for the other copies of the program: "E id fromUser fromAccount toUser toAccount"
+-- for an entry of the book (0 where it was not or is no longer), "D id user" for a deleted
+-- entry, "A" for users, categories and accounts. Sent when the transaction commits.
+CREATE FUNCTION twEntryNote() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM pg_notify('tillwise_book', concat_ws(' ', 'E', coalesce(NEW.EntryID, OLD.EntryID),
+                    coalesce(OLD.userID, 0), coalesce(OLD.accID, 0), coalesce(NEW.userID, 0), coalesce(NEW.accID, 0)));
+  RETURN NULL;
+END $$;
+CREATE TRIGGER trgEntryNote AFTER INSERT OR DELETE OR UPDATE ON tblEntries
+  FOR EACH ROW EXECUTE FUNCTION twEntryNote();
+CREATE FUNCTION twDeletedEntryNote() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM pg_notify('tillwise_book', concat_ws(' ', 'D', coalesce(NEW.EntryID, OLD.EntryID),
+                    coalesce(NEW.userID, OLD.userID, 0)));
+  RETURN NULL;
+END $$;
+CREATE TRIGGER trgDeletedEntryNote AFTER INSERT OR DELETE OR UPDATE ON tblDeletedEntries
+  FOR EACH ROW EXECUTE FUNCTION twDeletedEntryNote();
+CREATE FUNCTION twChartNote() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM pg_notify('tillwise_book', 'A');
+  RETURN NULL;
+END $$;
+CREATE TRIGGER trgAccountsNote AFTER INSERT OR DELETE OR UPDATE ON tblAccounts
+  FOR EACH STATEMENT EXECUTE FUNCTION twChartNote();
+CREATE TRIGGER trgCategoryNote AFTER INSERT OR DELETE OR UPDATE ON tblCategory
+  FOR EACH STATEMENT EXECUTE FUNCTION twChartNote();
+CREATE TRIGGER trgUsersNote AFTER INSERT OR DELETE OR UPDATE ON tblUsers
+  FOR EACH STATEMENT EXECUTE FUNCTION twChartNote();
+)sql";
+
+} // namespace
+
+void create(Database &db)
+{
+    // The server changes its tables inside a transaction too: a book is made whole or not at all.
+    Database::Transaction transaction(db);
+    db.executeScript(QString::fromUtf8(Tables));
+    db.executeScript(QString::fromUtf8(Triggers));
+    transaction.commit();
+}
+
+void remove(Database &db)
+{
+    db.executeScript(QStringLiteral(
+        "DROP TABLE IF EXISTS tblBookFormat, tblUsers, tblCategory, tblAccounts, tblEntries, "
+        "tblDeletedEntries, "
+        "tblTotals, tblAccountTotals CASCADE; "
+        "DROP FUNCTION IF EXISTS twEntryTotals, twEntryNote, twDeletedEntryNote, twChartNote CASCADE;"));
+}
+
+void suspendTotals(Database &db)
+{
+    db.executeScript(QStringLiteral("ALTER TABLE tblEntries DISABLE TRIGGER trgEntryTotals; "
+                                    "ALTER TABLE tblEntries DISABLE TRIGGER trgEntryNote;"));
+}
+
+void rebuildTotals(Database &db)
+{
+    db.executeScript(QStringLiteral(R"sql(
+DELETE FROM tblAccountTotals;
+INSERT INTO tblAccountTotals
+  SELECT coalesce(userID, 0), coalesce(accID, 0), coalesce(sum(Debit), 0), coalesce(sum(Credit), 0)
+    FROM tblEntries GROUP BY coalesce(userID, 0), coalesce(accID, 0);
+UPDATE tblTotals SET TotalDebit = (SELECT coalesce(sum(Debit), 0) FROM tblEntries),
+                     TotalCredit = (SELECT coalesce(sum(Credit), 0) FROM tblEntries);
+ALTER TABLE tblEntries ENABLE TRIGGER trgEntryTotals;
+ALTER TABLE tblEntries ENABLE TRIGGER trgEntryNote;
+SELECT pg_notify('tillwise_book', 'A');
+)sql"));
+}
+
+} // namespace PostgresSchema

@@ -1,0 +1,19 @@
+#pragma once
+
+class Database;
+
+// The tables of a cash book on a PostgreSQL server: the same tables, columns and running totals
+// as a book file, in the server's own SQL.
+namespace PostgresSchema {
+
+// The first format a book on a server was written in.
+constexpr int FirstVersion = 3;
+
+void create(Database &db);
+// Removes every table, trigger and sequence of the book (a book that could not be made whole).
+void remove(Database &db);
+// The totals triggers are switched off for a bulk load and the totals computed once after it.
+void suspendTotals(Database &db);
+void rebuildTotals(Database &db);
+
+} // namespace PostgresSchema
