@@ -31,3 +31,18 @@ function(tillwise_add_bench name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE benchmark::benchmark tillwise_testsupport ${ARG_LIBS})
 endfunction()
+
+# The throwaway PostgreSQL server of a test run (tests/support/test-server). The tests
+# test_server_start and test_server_stop (tests/CMakeLists.txt) start and stop it around every
+# test that needs it, and write how to reach it into this file.
+set(TILLWISE_TEST_SERVER_STATE ${CMAKE_BINARY_DIR}/test-server.env)
+
+# tillwise_needs_test_server(<test>...)
+# The tests run against the server: ctest starts it before them and stops it after them, also
+# when only they are chosen (ctest -R), and TestServer finds it through the state file.
+function(tillwise_needs_test_server)
+  foreach(test IN LISTS ARGN)
+    set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED test_server)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "TILLWISE_TEST_SERVER_STATE=${TILLWISE_TEST_SERVER_STATE}")
+  endforeach()
+endfunction()

@@ -5,6 +5,7 @@ TILLWISE_PACKAGES=(
   g++ make cmake pkg-config ccache
   qt6-base-dev libgl-dev
   libsqlcipher-dev libsodium-dev libgif-dev
+  postgresql libpq-dev
   libicu-dev
   libbenchmark-dev
   xvfb xauth openbox x11-utils libxtst-dev
