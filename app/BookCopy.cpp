@@ -116,11 +116,14 @@ QStringList totalsFaults(Database &db)
     return faults;
 }
 
+// Removes the book the copy made, and only that: a destination that was refused (an existing
+// file, a database with tables) is never touched.
 void removeHalfMade(const QString &destination, std::unique_ptr<Database> &made)
 {
-    if (Database::isServerLocation(destination)) {
-        if (made)
-            Schema::remove(*made);
+    if (!made)
+        return;
+    if (made->engine() == Database::Engine::Server) {
+        Schema::remove(*made);
         made.reset();
         return;
     }

@@ -46,3 +46,19 @@ function(tillwise_needs_test_server)
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "TILLWISE_TEST_SERVER_STATE=${TILLWISE_TEST_SERVER_STATE}")
   endforeach()
 endfunction()
+
+# tillwise_also_on_server(<test>...)
+# Runs the test once more as <test>_server, with every book it makes (TestEnvironment::
+# createDatabase) on the test server instead of in a file: the same windows and the same data
+# layer, the other engine.
+function(tillwise_also_on_server)
+  foreach(test IN LISTS ARGN)
+    add_test(NAME ${test}_server COMMAND ${test})
+    get_test_property(${test} ENVIRONMENT environment)
+    set_tests_properties(${test}_server PROPERTIES
+      ENVIRONMENT "${environment};TILLWISE_TEST_ENGINE=server"
+      LABELS server
+      TIMEOUT 600)
+    tillwise_needs_test_server(${test}_server)
+  endforeach()
+endfunction()

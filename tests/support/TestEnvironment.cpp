@@ -6,10 +6,12 @@
 #include "app/Module1.h"
 #include "forms/AutoBackup.h"
 #include "forms/BookSafety.h"
+#include "tests/support/TestServer.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPixmap>
 #include <QProgressDialog>
 #include <QSettings>
@@ -39,6 +41,11 @@ TestEnvironment::~TestEnvironment()
     Module1::SetDatabasePath(QString());
 }
 
+bool TestEnvironment::onServer()
+{
+    return qEnvironmentVariable("TILLWISE_TEST_ENGINE") == QLatin1String("server");
+}
+
 QString TestEnvironment::path(const QString &fileName) const
 {
     return m_dir.filePath(fileName);
@@ -51,7 +58,12 @@ QString TestEnvironment::settingsFolder() const
 
 QString TestEnvironment::createDatabase(bool demo, const QString &fileName)
 {
-    const QString file = path(fileName);
+    QString file = path(fileName);
+    if (onServer()) {
+        if (!m_server)
+            m_server = std::make_unique<TestServer>();
+        file = m_server->createDatabase(QFileInfo(fileName).completeBaseName().toLower());
+    }
     Administration::createDatabase(file);
     if (demo) {
         auto db = Database::open(file);

@@ -3,8 +3,10 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
+#include <memory>
 
 class QWidget;
+class TestServer;
 
 // A private temporary folder for one test: the settings store is pointed into it, and test
 // databases are made there. The program's global state starts fresh and is reset again when
@@ -15,11 +17,16 @@ public:
     TestEnvironment();
     ~TestEnvironment();
 
+    // True when the test runs against books on the test server (TILLWISE_TEST_ENGINE=server,
+    // a test registered with tillwise_also_on_server): createDatabase then makes a server book.
+    static bool onServer();
+
     QString path(const QString &fileName) const;
     QString settingsFolder() const;
 
     // A new cash book (user 1 qorel/qorel), made the way tillwise-admin makes it; with demo
-    // true it also holds the demo chart of accounts.
+    // true it also holds the demo chart of accounts. Returns its path, or its address on the
+    // test server when the test runs there (a new database named after the file).
     QString createDatabase(bool demo = false, const QString &fileName = QStringLiteral("Main.mdb"));
     // Makes the file the program's database and opens the connection to it.
     void useDatabase(const QString &path);
@@ -29,6 +36,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    std::unique_ptr<TestServer> m_server;
 };
 
 // Saves what the widget shows as <name>.png in the screenshot folder (TILLWISE_SCREENSHOTS,
