@@ -43,13 +43,14 @@ qint64 count(Database &db, const QString &sql, const QVariantList &values)
 // first one after a taken id. The table and column are the program's own names.
 std::optional<int> firstFreeId(Database &db, const QString &table, const QString &column, int first, int last)
 {
-    const qint64 id = count(db,
-                            QStringLiteral("SELECT min(c) FROM (SELECT ? AS c WHERE NOT EXISTS "
-                                           "(SELECT 1 FROM %1 WHERE %2 = ?) UNION ALL "
-                                           "SELECT %2 + 1 FROM %1 a WHERE %2 BETWEEN ? AND ? AND "
-                                           "NOT EXISTS (SELECT 1 FROM %1 b WHERE b.%2 = a.%2 + 1))")
-                                .arg(table, column),
-                            {first, first, first, last});
+    const qint64 id =
+        count(db,
+              QStringLiteral("SELECT min(c) FROM (SELECT CAST(? AS INTEGER) AS c WHERE NOT EXISTS "
+                             "(SELECT 1 FROM %1 WHERE %2 = ?) UNION ALL "
+                             "SELECT %2 + 1 FROM %1 a WHERE %2 BETWEEN ? AND ? AND "
+                             "NOT EXISTS (SELECT 1 FROM %1 b WHERE b.%2 = a.%2 + 1)) AS free")
+                  .arg(table, column),
+              {first, first, first, last});
     if (id < first || id > last)
         return std::nullopt;
     return int(id);

@@ -51,7 +51,11 @@ class PostgresStatement final : public StatementEngine
 {
 public:
     PostgresStatement(PostgresDatabase &db, QByteArray sql) : m_db(db), m_sql(std::move(sql)) {}
-    ~PostgresStatement() override { PQclear(m_result); }
+    ~PostgresStatement() override
+    {
+        PQclear(m_result);
+        PQclear(m_description);
+    }
 
     void bind(const QVariantList &values) override
     {
@@ -76,18 +80,8 @@ public:
         m_result = nullptr;
         m_row = -1;
     }
-    int columnCount() const override
-    {
-        if (!m_result)
-            const_cast<PostgresStatement *>(this)->describe();
-        return PQnfields(m_result);
-    }
-    QString columnName(int column) const override
-    {
-        if (!m_result)
-            const_cast<PostgresStatement *>(this)->describe();
-        return QString::fromUtf8(PQfname(m_result, column));
-    }
+    int columnCount() const override { return PQnfields(columns()); }
+    QString columnName(int column) const override { return QString::fromUtf8(PQfname(columns(), column)); }
     QVariant value(int column) const override
     {
         if (isNull(column))
@@ -128,26 +122,30 @@ public:
     }
 
 private:
-    // The columns of a statement that has not run yet: a server-side description.
-    void describe()
+    // The columns: of the result, or before the statement ran, of a description the server
+    // gives without running it.
+    const PGresult *columns() const
     {
-        PGresult *prepared = PQprepare(m_db.connection(), "", m_sql.constData(), 0, nullptr);
-        if (PQresultStatus(prepared) != PGRES_COMMAND_OK)
-            m_db.raise(prepared);
-        PQclear(prepared);
-        m_result = PQdescribePrepared(m_db.connection(), "");
-        if (PQresultStatus(m_result) != PGRES_COMMAND_OK) {
-            PGresult *failed = m_result;
-            m_result = nullptr;
-            m_db.raise(failed);
+        if (m_result)
+            return m_result;
+        if (!m_description) {
+            PGresult *prepared = PQprepare(m_db.connection(), "", m_sql.constData(), 0, nullptr);
+            if (PQresultStatus(prepared) != PGRES_COMMAND_OK)
+                m_db.raise(prepared);
+            PQclear(prepared);
+            PGresult *described = PQdescribePrepared(m_db.connection(), "");
+            if (PQresultStatus(described) != PGRES_COMMAND_OK)
+                m_db.raise(described);
+            m_description = described;
         }
-        m_row = -1;
+        return m_description;
     }
 
     PostgresDatabase &m_db;
     const QByteArray m_sql;
     std::vector<std::optional<QByteArray>> m_values;
     PGresult *m_result = nullptr;
+    mutable PGresult *m_description = nullptr;
     int m_row = -1;
 };
 

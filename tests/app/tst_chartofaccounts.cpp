@@ -139,10 +139,10 @@ void ChartOfAccountsTest::addsAccountsWithTheNextFreeId()
 void ChartOfAccountsTest::aFullIncomeRangeIsRefused()
 {
     for (int id = 101; id <= 199; ++id)
-        db->execute(
-            QStringLiteral("INSERT OR IGNORE INTO tblAccounts(AccID, AccType, UserID, CatID, AccName) "
-                           "VALUES (?, 1, 2, 51, ?)"),
-            {id, QStringLiteral("A%1").arg(id)});
+        db->execute(QStringLiteral(
+                        "INSERT INTO tblAccounts(AccID, AccType, UserID, CatID, AccName) "
+                        "SELECT ?, 1, 2, 51, ? WHERE NOT EXISTS (SELECT 1 FROM tblAccounts WHERE AccID = ?)"),
+                    {id, QStringLiteral("A%1").arg(id), id});
     const QString before = snapshot(*db);
     expectRefusal<AccountChange>(
         [this] { return addAccount(*db, 1, true, 51, QStringLiteral("ONE MORE"), QString(), QString()); },

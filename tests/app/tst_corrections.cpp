@@ -315,8 +315,7 @@ private slots:
         History &history = History::instance();
         const qint64 id = post(201, 10);
         history.perform(edit(id, 1, fields(202, 20)));
-        db().executeScript(QStringLiteral("CREATE TRIGGER trgBlock BEFORE UPDATE ON tblEntries "
-                                          "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END;"));
+        TestEnvironment::refuseWrites(db(), QStringLiteral("UPDATE"), QStringLiteral("the disk is full"));
         QVERIFY(!history.undo());
         QCOMPARE(m_platform.messages.at(0).icon, Platform::Icon::Critical);
         QVERIFY(m_platform.messages.at(0).text.startsWith(QStringLiteral(
@@ -330,7 +329,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DatabaseError, history.perform(edit(id, 1, fields(201, 30))));
         QCOMPARE(entry(id), QStringLiteral("ledger|2013-08-20|1|202|TEA|200000|0"));
         QCOMPARE(history.undoName(), QStringLiteral("Edit entry"));
-        db().executeScript(QStringLiteral("DROP TRIGGER trgBlock"));
+        TestEnvironment::allowWrites(db());
         QVERIFY(history.undo());
         QCOMPARE(entry(id), QStringLiteral("ledger|2013-08-20|1|201|TEA|100000|0"));
     }

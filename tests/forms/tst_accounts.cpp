@@ -58,9 +58,9 @@ QStringList shownKeysOfTab(const QString &tab)
 QString accountRow(int id)
 {
     auto row = Module1::OpenRecordset(
-        QStringLiteral(
-            "SELECT AccName, AccDescription, AccMenuCaption, CatID, coalesce(AccPicture, 'none') AS Pic, "
-            "AccRetired FROM tblAccounts WHERE AccID = ?"),
+        QStringLiteral("SELECT AccName, AccDescription, AccMenuCaption, CatID, CASE WHEN AccPicture IS NULL "
+                       "THEN 'none' ELSE CAST(AccPicture AS TEXT) END AS Pic, "
+                       "AccRetired FROM tblAccounts WHERE AccID = ?"),
         {id});
     if (row->recordCount() == 0)
         return QStringLiteral("(none)");
@@ -446,9 +446,10 @@ void AccountsTest::aFullIncomeRangeIsRefused()
 {
     for (int id = 104; id <= 199; ++id)
         Module1::Execute(
-            QStringLiteral("INSERT OR IGNORE INTO tblAccounts(AccID, AccType, UserID, CatID, AccName) "
-                           "VALUES (?, 1, 2, 51, ?)"),
-            {id, QStringLiteral("A%1").arg(id)});
+            QStringLiteral(
+                "INSERT INTO tblAccounts(AccID, AccType, UserID, CatID, AccName) "
+                "SELECT ?, 1, 2, 51, ? WHERE NOT EXISTS (SELECT 1 FROM tblAccounts WHERE AccID = ?)"),
+            {id, QStringLiteral("A%1").arg(id), id});
     AccountsWindow w = openWindow();
     QTest::mouseClick(w.newIncome, Qt::LeftButton);
     QCOMPARE(w.account->text(), QStringLiteral("New income account (no number left)"));

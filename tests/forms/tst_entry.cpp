@@ -830,8 +830,8 @@ void EntryTest::amountsAreExact()
 void EntryTest::failedPostingKeepsWhatWasTyped()
 {
     EntryWindow w(201);
-    Module1::DbConnection->execute(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON tblEntries "
-                                                  "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END"));
+    TestEnvironment::refuseWrites(*Module1::DbConnection, QStringLiteral("INSERT"),
+                                  QStringLiteral("the disk is full"));
     w.retype(w.amount, QStringLiteral("750"));
     w.retype(w.description, QStringLiteral("it's o'neil's"));
     QTest::mouseClick(w.add, Qt::LeftButton);
@@ -849,7 +849,7 @@ void EntryTest::failedPostingKeepsWhatWasTyped()
     QVERIFY(ledger().isEmpty());
 
     // Once the database takes entries again, the same press posts what was typed.
-    Module1::DbConnection->execute(QStringLiteral("DROP TRIGGER refuse"));
+    TestEnvironment::allowWrites(*Module1::DbConnection);
     QTest::mouseClick(w.add, Qt::LeftButton);
     QCOMPARE(platform->messages.last().text, SuccessText);
     QCOMPARE(ledger(), QStringList{QStringLiteral("%1|1|201|IT'S O'NEIL'S|7500000|0")

@@ -389,8 +389,8 @@ void LogInTest::startUpFailuresShowOneMessageAndEnd()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(8192, 'x'));
     } else if (kind == QLatin1String("nousers")) {
-        env->createDatabase();
-        Database::open(file)->execute(QStringLiteral("DELETE FROM tblUsers"));
+        const QString book = env->createDatabase();
+        Database::open(book)->execute(QStringLiteral("DELETE FROM tblUsers"));
         whenModalShown([](QWidget *dialog) {
             auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("txtUserName"));
             QTest::keyClicks(name, QStringLiteral("qorel"));
@@ -404,7 +404,8 @@ void LogInTest::startUpFailuresShowOneMessageAndEnd()
                                               ? QStringLiteral("Log In")
                                               : QStringLiteral("Quillory Tillwise"));
     QCOMPARE(platform->endCount, 1);
-    QCOMPARE(QFile::exists(file), kind != QLatin1String("missing"));
+    if (!TestEnvironment::onServer())
+        QCOMPARE(QFile::exists(file), kind != QLatin1String("missing"));
     QVERIFY(!frmMain::instance().isVisible());
 }
 

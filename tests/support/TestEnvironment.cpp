@@ -62,7 +62,11 @@ QString TestEnvironment::createDatabase(bool demo, const QString &fileName)
     if (onServer()) {
         if (!m_server)
             m_server = std::make_unique<TestServer>();
+        const bool programsBook = file == Module1::DatabasePath();
         file = m_server->createDatabase(QFileInfo(fileName).completeBaseName().toLower());
+        // The book the program opens by itself is this one, as the file would have been.
+        if (programsBook)
+            Module1::SetDatabasePath(file);
     }
     Administration::createDatabase(file);
     if (demo) {
@@ -70,6 +74,28 @@ QString TestEnvironment::createDatabase(bool demo, const QString &fileName)
         Administration::addDemoChart(*db);
     }
     return file;
+}
+
+void TestEnvironment::refuseWrites(Database &db, const QString &operation, const QString &message)
+{
+    if (db.engine() == Database::Engine::Server)
+        db.executeScript(QStringLiteral("CREATE FUNCTION twRefuse() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                                        "BEGIN RAISE EXCEPTION '%2'; END $$; "
+                                        "CREATE TRIGGER twRefuse BEFORE %1 ON tblEntries FOR EACH ROW "
+                                        "EXECUTE FUNCTION twRefuse()")
+                             .arg(operation, message));
+    else
+        db.executeScript(QStringLiteral("CREATE TRIGGER twRefuse BEFORE %1 ON tblEntries "
+                                        "BEGIN SELECT RAISE(ABORT, '%2'); END")
+                             .arg(operation, message));
+}
+
+void TestEnvironment::allowWrites(Database &db)
+{
+    if (db.engine() == Database::Engine::Server)
+        db.executeScript(QStringLiteral("DROP TRIGGER twRefuse ON tblEntries; DROP FUNCTION twRefuse"));
+    else
+        db.executeScript(QStringLiteral("DROP TRIGGER twRefuse"));
 }
 
 void TestEnvironment::useDatabase(const QString &file)

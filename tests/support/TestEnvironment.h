@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+class Database;
 class QWidget;
 class TestServer;
 
@@ -28,6 +29,10 @@ public:
     // true it also holds the demo chart of accounts. Returns its path, or its address on the
     // test server when the test runs there (a new database named after the file).
     QString createDatabase(bool demo = false, const QString &fileName = QStringLiteral("Main.mdb"));
+    // Every write of the kind ("INSERT", "UPDATE") to the book's entries fails with the
+    // message, as a full disk would, until allowWrites: on either engine.
+    static void refuseWrites(Database &db, const QString &operation, const QString &message);
+    static void allowWrites(Database &db);
     // Makes the file the program's database and opens the connection to it.
     void useDatabase(const QString &path);
     // A new cash book with a second user and the income category 51 "Earnings", opened as
