@@ -29,6 +29,11 @@ bool Database::isServerLocation(const QString &location)
     return keywords.match(location).hasMatch() && !QFileInfo::exists(location);
 }
 
+QString Database::displayName(const QString &location)
+{
+    return isServerLocation(location) ? PostgresDatabase::displayName(location) : QFileInfo(location).fileName();
+}
+
 std::unique_ptr<Database> Database::open(const QString &location, const QByteArray &key, Access access)
 {
     if (isServerLocation(location))

@@ -123,6 +123,9 @@ public:
     // True when the location names a book on a server (a postgresql:// address or a libpq
     // connection string such as "service=shop"), false for a file path.
     static bool isServerLocation(const QString &location);
+    // A short name of the book for people: the file's name, or "shopbook on db.example.com"
+    // (the database and its server) for a book on a server.
+    static QString displayName(const QString &location);
 
     // Opens an existing book with the key (empty: the built-in key, or the server's own
     // sign-in). Never creates one. Throws DatabaseError when the book is missing, cannot be

@@ -2,6 +2,7 @@
 
 #include "app/Schema.h"
 
+#include <QHash>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <libpq-fe.h>
@@ -114,7 +115,13 @@ public:
     bool isNull(int column) const override { return PQgetisnull(m_result, m_row, column) != 0; }
     qint64 int64(int column) const override
     {
-        return isNull(column) ? 0 : QByteArray(PQgetvalue(m_result, m_row, column)).toLongLong();
+        if (isNull(column))
+            return 0;
+        const char *raw = PQgetvalue(m_result, m_row, column);
+        // A truth value (EXISTS, a comparison) counts as 1 or 0, as it does in a book file.
+        if (PQftype(m_result, column) == BoolOid)
+            return raw[0] == 't' ? 1 : 0;
+        return std::strtoll(raw, nullptr, 10);
     }
     QString text(int column) const override
     {
@@ -303,6 +310,23 @@ void PostgresDatabase::connect()
         QStringLiteral("The cash book \"%1\" could not be opened: %2 cannot be reached or refused the "
                        "connection (%3).")
             .arg(m_path, where, text));
+}
+
+QString PostgresDatabase::displayName(const QString &location)
+{
+    PQconninfoOption *options = PQconninfoParse(location.toUtf8().constData(), nullptr);
+    if (!options)
+        return location;
+    QHash<QByteArray, QString> parts;
+    for (PQconninfoOption *o = options; o->keyword; ++o)
+        if (o->val && *o->val)
+            parts.insert(o->keyword, QString::fromUtf8(o->val));
+    PQconninfoFree(options);
+    if (parts.contains("service") && !parts.contains("dbname"))
+        return QStringLiteral("service %1").arg(parts.value("service"));
+    const QString host = parts.value("host");
+    const QString server = host.isEmpty() || host.startsWith(u'/') ? QStringLiteral("this computer") : host;
+    return QStringLiteral("%1 on %2").arg(parts.value("dbname", QStringLiteral("(default database)")), server);
 }
 
 std::unique_ptr<Database> PostgresDatabase::openBook(const QString &location, const QByteArray &password,
@@ -573,7 +597,15 @@ void PostgresDatabase::watchOtherCopies(std::function<void(const QStringList &)>
 
 void PostgresDatabase::listen()
 {
-    executeScript(QStringLiteral("LISTEN %1").arg(QLatin1String(NotesChannel)));
+    try {
+        executeScript(QStringLiteral("LISTEN %1").arg(QLatin1String(NotesChannel)));
+    } catch (const ConnectionLostError &) {
+        throw;
+    } catch (const DatabaseError &) {
+        // A standby server takes no listeners: the book is read as it is, without the others'
+        // changes coming in by themselves.
+        return;
+    }
     m_notifier = std::make_unique<QSocketNotifier>(PQsocket(m_conn), QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] {
         PQconsumeInput(m_conn);

@@ -18,6 +18,8 @@ class PostgresDatabase final : public Database
 public:
     static std::unique_ptr<Database> openBook(const QString &location, const QByteArray &password,
                                               Access access);
+    // "shopbook on db.example.com", "service shop", from the address's own parts.
+    static QString displayName(const QString &location);
     static std::unique_ptr<Database> createBook(const QString &location, const QByteArray &password);
     ~PostgresDatabase() override;
 

@@ -3,11 +3,11 @@
 #include "app/Database.h"
 #include "app/Schema.h"
 
+#include <algorithm>
+#include <array>
+
 namespace PostgresSchema {
 namespace {
-
-static_assert(FirstVersion == Schema::CurrentVersion,
-              "a new format needs its upgrade step for books on a server too");
 
 // Whole numbers are 64-bit everywhere, as in a book file. Entry ids come from a sequence that
 // never hands out an id twice, also to writers working at the same moment.
@@ -98,6 +98,19 @@ CREATE TRIGGER trgUsersNote AFTER INSERT OR DELETE OR UPDATE ON tblUsers
   FOR EACH STATEMENT EXECUTE FUNCTION twChartNote();
 )sql";
 
+// The upgrade chain of books on a server, as for files: each step brings a book of version
+// `from` to from + 1, in the server's own SQL. Empty while the current format is the one server
+// books began with; a new format adds its step here as well as to the files' chain.
+struct UpgradeStep
+{
+    int from;
+    void (*apply)(Database &db);
+};
+constexpr std::array<UpgradeStep, Schema::CurrentVersion - FirstVersion> UpgradeSteps{};
+static_assert(std::all_of(UpgradeSteps.begin(), UpgradeSteps.end(),
+                          [](const UpgradeStep &step) { return step.apply != nullptr; }),
+              "one upgrade step for every format after the first");
+
 } // namespace
 
 void create(Database &db)
@@ -107,6 +120,13 @@ void create(Database &db)
     db.executeScript(QString::fromUtf8(Tables));
     db.executeScript(QString::fromUtf8(Triggers));
     transaction.commit();
+}
+
+void upgrade(Database &db, int version)
+{
+    for (const UpgradeStep &step : UpgradeSteps)
+        if (step.from >= version)
+            step.apply(db);
 }
 
 void remove(Database &db)

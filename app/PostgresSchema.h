@@ -10,6 +10,9 @@ namespace PostgresSchema {
 constexpr int FirstVersion = 3;
 
 void create(Database &db);
+// Brings a book of an older format up to the current one, inside the caller's transaction
+// (the server changes tables transactionally: all steps or none).
+void upgrade(Database &db, int version);
 // Removes every table, trigger and sequence of the book (a book that could not be made whole).
 void remove(Database &db);
 // The totals triggers are switched off for a bulk load and the totals computed once after it.

@@ -111,9 +111,13 @@ void upgrade(Database &db, int version)
     // All steps or none: a file that fails to upgrade is left exactly as it was.
     try {
         Database::Transaction transaction(db);
-        for (const UpgradeStep &step : UpgradeSteps) {
-            if (step.from >= version)
-                step.apply(db);
+        if (db.engine() == Database::Engine::Server) {
+            PostgresSchema::upgrade(db, version);
+        } else {
+            for (const UpgradeStep &step : UpgradeSteps) {
+                if (step.from >= version)
+                    step.apply(db);
+            }
         }
         db.setSchemaVersion(CurrentVersion);
         transaction.commit();
@@ -159,7 +163,7 @@ void checkAndUpgrade(Database &db)
                                                "(the table %2 is missing).")
                                     .arg(db.path(), QString::fromLatin1(table)));
     }
-    // A book on a server starts at the current format; there is nothing older to upgrade.
+    // Books on a server began at format 3; there is nothing older to upgrade there.
     if (version < PostgresSchema::FirstVersion && db.engine() == Database::Engine::Server)
         throw DatabaseError(QStringLiteral("The database \"%1\" is not a Quillory Tillwise cash book "
                                            "(its format %2 was never written on a server).")

@@ -21,6 +21,13 @@ AutoBackup &AutoBackup::instance()
     return runner;
 }
 
+// A shared book on a server is backed up where it is kept, by whoever looks after the server;
+// each of its users can still copy it into a file from the Backups window.
+bool AutoBackup::isKeptOnAServer()
+{
+    return Database::isServerLocation(Module1::DatabasePath());
+}
+
 bool AutoBackup::start(const std::function<void(const QString &)> &done)
 {
     if (m_thread || !Module1::DbConnection)
@@ -127,7 +134,7 @@ void AutoBackup::dailyIfDue()
 {
     // A read-only book cannot change here, and in a folder that cannot be written its journal's
     // index could not be made for the copy: it is backed up only when the user asks.
-    if (!Module1::DbConnection || Module1::DbConnection->isReadOnly() || m_thread)
+    if (!Module1::DbConnection || Module1::DbConnection->isReadOnly() || m_thread || isKeptOnAServer())
         return;
     const QList<Backup::Entry> backups = Backup::list(Backup::folderFor(Module1::DatabasePath()));
     if (!backups.isEmpty() && backups.first().made.date() == QDate::currentDate())
@@ -139,7 +146,7 @@ void AutoBackup::atBookClose()
 {
     if (m_thread)
         wait();
-    if (!Module1::DbConnection || !Module1::BookChangedSinceBackup())
+    if (!Module1::DbConnection || !Module1::BookChangedSinceBackup() || isKeptOnAServer())
         return;
     if (start())
         wait();

@@ -33,7 +33,8 @@ public:
     // Waits for a running backup and says nothing of its outcome (between tests).
     void waitQuietly();
 
-    // The day's backup: started when the open book has none made today.
+    // The day's backup: started when the open book has none made today. Neither this nor the
+    // backup at close is made of a shared book on a server.
     void dailyIfDue();
     // When the book closes (the program ends, another book is opened): when the open book has changed since
     // it was opened or last backed up, makes a backup and waits for it, so that no half file is left.
@@ -47,6 +48,7 @@ signals:
 
 private:
     AutoBackup() = default;
+    static bool isKeptOnAServer();
     void showProgress();
     void collect();
 

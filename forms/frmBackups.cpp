@@ -169,6 +169,15 @@ void frmBackups::cmdRestore_Click()
     if (!item)
         return;
     const QString backup = item->data(Made, Qt::UserRole).toString();
+    // Others may be working in a shared book: it is never replaced from one of its users' computers.
+    if (Database::isServerLocation(Module1::DatabasePath())) {
+        Platform::instance().message(
+            Platform::Icon::Exclamation, QStringLiteral("Restore"),
+            QStringLiteral("A book on a server is not replaced by a backup while others may be using it. "
+                           "Whoever looks after the server copies the backup into an empty database with "
+                           "tillwise-admin copy, and everyone opens that."));
+        return;
+    }
     if (!Platform::instance().ask(Platform::Icon::Exclamation, QStringLiteral("Restore"),
                                   QStringLiteral("Replace the cash book with the backup made on %1?\r\n"
                                                  "The book as it is now is kept as a backup first. Everyone "

@@ -109,14 +109,19 @@ void frmSecurity::showState()
 {
     const Database *db = Module1::DbConnection.get();
     const bool protectedBook = db && db->hasPassword();
-    const bool readOnly = db && db->isReadOnly();
+    // A book on a server is protected by the server's own sign-in; a password of its own is for files.
+    const bool onServer = db && Database::isServerLocation(db->path());
+    const bool readOnly = db && (db->isReadOnly() || onServer);
     QString text =
         protectedBook
             ? QStringLiteral("This cash book is protected with a password of its own: it is asked for "
                              "whenever the book is opened.")
             : QStringLiteral("This cash book has no password of its own: anyone who has this program "
                              "can open its file.");
-    if (readOnly)
+    if (onServer)
+        text = QStringLiteral("This cash book is kept on a server, which asks everyone who opens it to sign in "
+                              "there; a password of its own is for a book kept in a file.");
+    else if (readOnly)
         text += QStringLiteral(" The book is read-only: its password cannot be changed.");
     lblStatus->setText(text);
     lblCurrentPassword->setEnabled(protectedBook && !readOnly);

@@ -9,9 +9,12 @@
 #include "forms/FormStyle.h"
 #include "forms/WindowPictures.h"
 #include "forms/frmCurrency.h"
+#include "forms/frmServerBook.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QPushButton>
 
 namespace {
 const QString CreateTitle = QStringLiteral("Create a Cash Book");
@@ -46,10 +49,11 @@ frmWelcome::frmWelcome(QWidget *parent) : QDialog(parent), ui(std::make_unique<U
     FormStyle::setFont(ui->lblWhere, QStringLiteral("Verdana"), 8);
     FormStyle::setTextColor(ui->lblWhere, QColor(70, 80, 96));
     ui->lblWhere->setContentsMargins(0, 8, 0, 0);
-    for (QPushButton *choice : {ui->cmdCreate, ui->cmdOpen})
+    for (QPushButton *choice : {ui->cmdCreate, ui->cmdOpen, ui->cmdServer})
         FormStyle::setFont(choice, QStringLiteral("Verdana"), 10, true);
     FormStyle::setButtonColor(ui->cmdCreate, FormStyle::AddButton);
     FormStyle::setButtonColor(ui->cmdOpen, FormStyle::ShowButton);
+    FormStyle::setButtonColor(ui->cmdServer, FormStyle::ShowButton);
     FormStyle::setButtonColor(ui->cmdCreateBook, FormStyle::AddButton);
     FormStyle::setButtonColor(ui->cmdCancel, FormStyle::CloseButton);
     FormStyle::setButtonColor(ui->cmdCancelCreate, FormStyle::CloseButton);
@@ -63,6 +67,7 @@ frmWelcome::frmWelcome(QWidget *parent) : QDialog(parent), ui(std::make_unique<U
 
     connect(ui->cmdCreate, &QPushButton::clicked, this, &frmWelcome::cmdCreate_Click);
     connect(ui->cmdOpen, &QPushButton::clicked, this, &frmWelcome::cmdOpen_Click);
+    connect(ui->cmdServer, &QPushButton::clicked, this, &frmWelcome::cmdServer_Click);
     connect(ui->cmdCancel, &QPushButton::clicked, this, &frmWelcome::cmdCancel_Click);
     connect(ui->cmdCancelCreate, &QPushButton::clicked, this, &frmWelcome::cmdCancel_Click);
     connect(ui->cmdBrowse, &QPushButton::clicked, this, &frmWelcome::cmdBrowse_Click);
@@ -93,6 +98,16 @@ void frmWelcome::cmdBack_Click()
 void frmWelcome::cmdOpen_Click()
 {
     const QString book = chooseExistingBook(this);
+    if (book.isEmpty())
+        return;
+    m_bookPath = book;
+    m_userName.clear();
+    accept();
+}
+
+void frmWelcome::cmdServer_Click()
+{
+    const QString book = frmServerBook::choose(this);
     if (book.isEmpty())
         return;
     m_bookPath = book;
@@ -153,9 +168,24 @@ void frmWelcome::cmdCreateBook_Click()
 
 QString frmWelcome::chooseExistingBook(QWidget *parent)
 {
-    const QString file = QFileDialog::getOpenFileName(parent, OpenTitle, startFolder(), BookFilter);
-    if (file.isEmpty())
-        return QString();
+    QFileDialog dialog(parent, OpenTitle, startFolder(), BookFilter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // A book on a server has an address instead of a file: asked for in a window of its own.
+    bool onServer = false;
+    if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout())) {
+        auto *server = new QPushButton(QStringLiteral("A Book on a &Server…"), &dialog);
+        server->setObjectName(QStringLiteral("cmdServerBook"));
+        server->setAutoDefault(false);
+        grid->addWidget(server, grid->rowCount(), 0, 1, grid->columnCount(), Qt::AlignLeft);
+        QObject::connect(server, &QPushButton::clicked, &dialog, [&dialog, &onServer] {
+            onServer = true;
+            dialog.reject();
+        });
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return onServer ? frmServerBook::choose(parent) : QString();
+    const QString file = dialog.selectedFiles().constFirst();
     try {
         Database::open(file);
     } catch (const WrongKeyError &) {

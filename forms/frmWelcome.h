@@ -23,12 +23,14 @@ public:
     // The first user of a book made here (to fill in at the log-in); empty after Open.
     QString userName() const { return m_userName; }
 
-    // Asks for an existing book in a file dialog and checks that it is a cash book of this
-    // program; says why not in a message. The path, or empty when there is none to open.
+    // Asks for an existing book in a file dialog (or, from its "A Book on a Server…" button, for
+    // the address of a book on a server) and checks that it is a cash book of this program; says
+    // why not in a message. The path or address, or empty when there is none to open.
     static QString chooseExistingBook(QWidget *parent);
 
     void cmdCreate_Click();
     void cmdOpen_Click();
+    void cmdServer_Click();
     void cmdCancel_Click();
     void cmdBrowse_Click();
     void cmdCreateBook_Click();

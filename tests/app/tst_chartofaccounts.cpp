@@ -21,7 +21,7 @@ QString snapshot(Database &db)
     QString text;
     for (Statement s = db.prepare(
              QStringLiteral("SELECT AccID, AccType, UserID, CatID, AccName, AccDescription, AccMenuCaption, "
-                            "coalesce(AccPicture, 'none'), AccRetired FROM tblAccounts ORDER BY AccID"));
+                            "CASE WHEN AccPicture IS NULL THEN 'none' ELSE CAST(AccPicture AS TEXT) END, AccRetired FROM tblAccounts ORDER BY AccID"));
          s.step();) {
         for (int c = 0; c < 9; ++c)
             text += s.text(c) + u'|';

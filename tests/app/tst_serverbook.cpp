@@ -8,10 +8,12 @@
 #include "app/EntryChanges.h"
 #include "app/History.h"
 #include "app/Module1.h"
+#include "forms/frmflow.h"
 #include "tests/support/RecordingPlatform.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServer.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <thread>
@@ -71,6 +73,7 @@ private slots:
     }
     void cleanup()
     {
+        frmflow::destroyInstance();
         History::instance().clear();
         m_env.reset();
         m_server.reset();
@@ -272,6 +275,29 @@ private slots:
         heard.clear();
         QTest::qWait(300);
         QCOMPARE(heard.size(), 0);
+    }
+
+    // An open window follows another copy's posting by itself: the cash-flow summary here.
+    void anOpenWindowShowsAnotherCopysPosting()
+    {
+        m_env->useDatabase(m_book);
+        Module1::CurrentUserID = 1;
+        Module1::CurrencySuffix = QStringLiteral("PKR");
+        frmflow &flow = frmflow::instance();
+        flow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&flow));
+        auto *expense = flow.findChild<QLabel *>(QStringLiteral("lblExpense"));
+        auto *names = flow.findChild<QLabel *>(QStringLiteral("lblExpenseAccounts"));
+        QCOMPARE(expense->text(), QStringLiteral("0.00 PKR"));
+
+        auto other = Database::open(m_book);
+        other->execute(QStringLiteral("UPDATE tblAccounts SET AccName = 'GROCERIES' WHERE AccID = 201"));
+        auto posting = EntryChanges::post(1, false, fields(201, 250));
+        Database::Transaction transaction(*other);
+        posting->apply(*other);
+        transaction.commit();
+        QTRY_COMPARE_WITH_TIMEOUT(expense->text(), QStringLiteral("250.00 PKR"), 1500);
+        QTRY_VERIFY_WITH_TIMEOUT(names->text().contains(QLatin1String("GROCERIES")), 1500);
     }
 
     // Two copies edit the same entry: the second is refused with a message, never merged.

@@ -21,6 +21,7 @@
 #include "forms/frmMain.h"
 #include "forms/frmReport.h"
 #include "forms/frmSecurity.h"
+#include "forms/frmServerBook.h"
 #include "forms/frmTheme.h"
 #include "forms/frmflow.h"
 #include "tests/support/RecordingPlatform.h"
@@ -207,6 +208,7 @@ const QList<std::pair<const char *, OpenWindow>> &programWindows()
         {"cash-flow summary", [] { return shown(&frmflow::instance()); }},
         {"security", [] { return shown(new frmSecurity(&frmMain::instance())); }},
         {"book password", [] { return shown(new frmBookPassword(DatabasePath(), &frmMain::instance())); }},
+        {"book on a server", [] { return shown(new frmServerBook(&frmMain::instance())); }},
         {"backups", [] { return shown(&frmBackups::instance()); }},
         {"manage accounts", [] { return shown(&frmAccounts::instance()); }},
         {"edit entry",

@@ -13,9 +13,11 @@
 #include "forms/frmEntry.h"
 #include "forms/frmLogIn.h"
 #include "forms/frmMain.h"
+#include "forms/frmServerBook.h"
 #include "forms/frmWelcome.h"
 #include "tests/support/RecordingPlatform.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestServer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -177,6 +179,7 @@ private slots:
     void logInHintOnlyForTheDefaultUser();
     void openAnotherBookSwitchesAndRemembers();
     void openAnotherBookRefusesAForeignFile();
+    void booksOnAServer();
     void screenshots();
 
 private:
@@ -514,6 +517,64 @@ void WelcomeTest::openAnotherBookRefusesAForeignFile()
     QCOMPARE(BookLocation::lastBook(), book);
     QVERIFY(DbConnection);
     QCOMPARE(CurrentUserID, 1);
+}
+
+// A book on a server, from the Welcome window and from "Open Another Book": its address is
+// checked before it is taken, the main window's title names it, and it is the book next time.
+void WelcomeTest::booksOnAServer()
+{
+    TestServer server;
+    const QString shop = server.createDatabase(QStringLiteral("shop"));
+    Administration::NewBook made{shop, QStringLiteral("ayesha"), QStringLiteral("a1")};
+    made.exampleAccounts = true;
+    Administration::createCashBook(made);
+    const QString empty = server.createDatabase(QStringLiteral("empty"));
+
+    QStringList said;
+    whenShown<frmWelcome>([&](frmWelcome *welcome) {
+        QCOMPARE(child<QPushButton>(welcome, "cmdServer")->text(), QStringLiteral("Open a book on a server…"));
+        whenShown<frmServerBook>([&](frmServerBook *window) {
+            QCOMPARE(window->windowTitle(), QStringLiteral("Open a Book on a Server"));
+            for (const QString &address : {QStringLiteral("shop.mdb"), empty}) {
+                retype(window, "txtAddress", address);
+                click(window, "cmdOK");
+                QVERIFY(window->isVisible());
+                said << platform->messages.last().text;
+            }
+            retype(window, "txtAddress", shop);
+            QTest::keyClick(child<QLineEdit>(window, "txtAddress"), Qt::Key_Return);
+        });
+        click(welcome, "cmdServer");
+    });
+    signInWhenAsked(QStringLiteral("ayesha"), QStringLiteral("a1"));
+    StartProgram(QString());
+    QCOMPARE(said.size(), 2);
+    QVERIFY2(said[0].startsWith(QStringLiteral("That is not the address of a book on a server.")), qPrintable(said[0]));
+    QVERIFY2(said[1].contains(QStringLiteral("is not a Quillory Tillwise cash book")), qPrintable(said[1]));
+    QVERIFY(frmMain::instance().isVisible());
+    QCOMPARE(DatabasePath(), shop);
+    QCOMPARE(BookLocation::lastBook(), shop);
+    QCOMPARE(BookLocation::find(), shop);
+    const QString name = TestServer::databaseName(shop);
+    QCOMPARE(frmMain::instance().windowTitle(), QStringLiteral("Quillory Tillwise - %1 on this computer").arg(name));
+
+    // From the file window of "Open Another Book": its button asks for a server's address.
+    const QString other = server.createDatabase(QStringLiteral("other"));
+    Administration::createCashBook({other, QStringLiteral("ben"), QStringLiteral("b")});
+    whenShown<QFileDialog>([&](QFileDialog *dialog) {
+        whenShown<frmServerBook>([&](frmServerBook *window) {
+            retype(window, "txtAddress", other);
+            signInWhenAsked(QStringLiteral("ben"), QStringLiteral("b"));
+            click(window, "cmdOK");
+        });
+        click(dialog, "cmdServerBook");
+    });
+    clickRibbonButton(QStringLiteral("10"));
+    QCOMPARE(DatabasePath(), other);
+    QCOMPARE(CurrentUserID, 1);
+    QCOMPARE(frmMain::instance().windowTitle(),
+             QStringLiteral("Quillory Tillwise - %1 on this computer").arg(TestServer::databaseName(other)));
+    QCOMPARE(platform->endCount, 0);
 }
 
 void WelcomeTest::screenshots()

@@ -58,22 +58,26 @@ QString TestEnvironment::settingsFolder() const
 
 QString TestEnvironment::createDatabase(bool demo, const QString &fileName)
 {
-    QString file = path(fileName);
-    if (onServer()) {
-        if (!m_server)
-            m_server = std::make_unique<TestServer>();
-        const bool programsBook = file == Module1::DatabasePath();
-        file = m_server->createDatabase(QFileInfo(fileName).completeBaseName().toLower());
-        // The book the program opens by itself is this one, as the file would have been.
-        if (programsBook)
-            Module1::SetDatabasePath(file);
-    }
+    const bool programsBook = path(fileName) == Module1::DatabasePath();
+    const QString file = newBookLocation(fileName);
+    // The book the program opens by itself is this one, as the file would have been.
+    if (programsBook)
+        Module1::SetDatabasePath(file);
     Administration::createDatabase(file);
     if (demo) {
         auto db = Database::open(file);
         Administration::addDemoChart(*db);
     }
     return file;
+}
+
+QString TestEnvironment::newBookLocation(const QString &fileName)
+{
+    if (!onServer())
+        return path(fileName);
+    if (!m_server)
+        m_server = std::make_unique<TestServer>();
+    return m_server->createDatabase(QFileInfo(fileName).completeBaseName().toLower());
 }
 
 void TestEnvironment::refuseWrites(Database &db, const QString &operation, const QString &message)

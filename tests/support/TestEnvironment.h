@@ -29,6 +29,9 @@ public:
     // true it also holds the demo chart of accounts. Returns its path, or its address on the
     // test server when the test runs there (a new database named after the file).
     QString createDatabase(bool demo = false, const QString &fileName = QStringLiteral("Main.mdb"));
+    // Where a new book of that file name goes: the path in the test's folder, or a new empty
+    // database on the test server when the test runs there.
+    QString newBookLocation(const QString &fileName);
     // Every write of the kind ("INSERT", "UPDATE") to the book's entries fails with the
     // message, as a full disk would, until allowWrites: on either engine.
     static void refuseWrites(Database &db, const QString &operation, const QString &message);

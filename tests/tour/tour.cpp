@@ -14,6 +14,7 @@
 #include "forms/frmAccounts.h"
 #include "forms/frmBackups.h"
 #include "forms/frmBookPassword.h"
+#include "forms/frmServerBook.h"
 #include "forms/frmChangePassword.h"
 #include "forms/frmCurrency.h"
 #include "forms/frmDeletedEntries.h"
@@ -228,6 +229,20 @@ void tour(TourPlatform &platform)
         prompt.show();
         QTest::qWaitForWindowExposed(&prompt);
         save(&prompt, QStringLiteral("book-password"));
+    }
+    {
+        // A shared book on a server: the window that takes its address, and the prompt for the
+        // server's password.
+        frmServerBook server(&main);
+        server.findChild<QLineEdit *>(QStringLiteral("txtAddress"))
+            ->setText(QStringLiteral("postgresql://clerk@dbhost/shopbook"));
+        server.show();
+        QTest::qWaitForWindowExposed(&server);
+        save(&server, QStringLiteral("book-on-a-server"));
+        frmBookPassword prompt(QStringLiteral("postgresql://clerk@dbhost/shopbook"), &main);
+        prompt.show();
+        QTest::qWaitForWindowExposed(&prompt);
+        save(&prompt, QStringLiteral("server-password"));
     }
 
     // An income account: a posting, its success message, and the list of entries.

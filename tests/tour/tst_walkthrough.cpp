@@ -146,7 +146,7 @@ void WalkThroughTest::theWholeRoad()
     TestEnvironment env;
     RecordingPlatform platform;
     platform.answer = true; // every question of the walk is answered Yes
-    const QString file = env.path(QStringLiteral("Main.mdb"));
+    const QString file = env.newBookLocation(QStringLiteral("Main.mdb"));
     QProcess admin;
     admin.start(QStringLiteral(TILLWISE_ADMIN), {QStringLiteral("create"), file, QStringLiteral("--demo"),
                                                  QStringLiteral("--entries"), QStringLiteral("400")});
@@ -399,26 +399,36 @@ void WalkThroughTest::theWholeRoad()
     QTest::keyClick(backupList, Qt::Key_Home);
     QCOMPARE(backupList->currentItem()->data(0, Qt::UserRole).toString(),
              AutoBackup::instance().lastBackup());
-    platform.answer = true;
-    signInWhenAsked(QStringLiteral("qorel"), QStringLiteral("it's n3w"));
-    QTest::mouseClick(backups.findChild<QPushButton *>(QStringLiteral("cmdRestore")), Qt::LeftButton);
-    QCOMPARE(platform.questions.size(), 1);
-    QTRY_VERIFY(platform.messageTexts().last().startsWith(QStringLiteral("The backup made on")));
-    QTRY_VERIFY(frmMain::instance().isVisible() && !QApplication::activeModalWidget());
-    QCOMPARE(entriesWith(QStringLiteral("BEFORE THE BACKUP")), qint64(1));
-    QCOMPARE(entriesWith(QStringLiteral("AFTER THE BACKUP")), qint64(0));
-    rent = openAccount(QStringLiteral("2"), QStringLiteral("101"));
-    QVERIFY(rent);
-    QTest::mouseClick(rent->findChild<QPushButton *>(QStringLiteral("cmdShow")), Qt::LeftButton);
-    const QAbstractItemModel *entries = rent->findChild<QTreeView *>(QStringLiteral("lstEntries"))->model();
-    QStringList shownParticulars;
-    for (int row = 0; row < entries->rowCount(); ++row) {
-        for (int column = 0; column < entries->columnCount(); ++column)
-            shownParticulars << entries->index(row, column).data().toString();
+    if (TestEnvironment::onServer()) {
+        // A shared book is never replaced from one of its users' computers.
+        QTest::mouseClick(backups.findChild<QPushButton *>(QStringLiteral("cmdRestore")), Qt::LeftButton);
+        QVERIFY(platform.questions.isEmpty());
+        QVERIFY(platform.messageTexts().last().startsWith(
+            QStringLiteral("A book on a server is not replaced by a backup")));
+        QCOMPARE(entriesWith(QStringLiteral("AFTER THE BACKUP")), qint64(1));
+        backups.close();
+    } else {
+        platform.answer = true;
+        signInWhenAsked(QStringLiteral("qorel"), QStringLiteral("it's n3w"));
+        QTest::mouseClick(backups.findChild<QPushButton *>(QStringLiteral("cmdRestore")), Qt::LeftButton);
+        QCOMPARE(platform.questions.size(), 1);
+        QTRY_VERIFY(platform.messageTexts().last().startsWith(QStringLiteral("The backup made on")));
+        QTRY_VERIFY(frmMain::instance().isVisible() && !QApplication::activeModalWidget());
+        QCOMPARE(entriesWith(QStringLiteral("BEFORE THE BACKUP")), qint64(1));
+        QCOMPARE(entriesWith(QStringLiteral("AFTER THE BACKUP")), qint64(0));
+        rent = openAccount(QStringLiteral("2"), QStringLiteral("101"));
+        QVERIFY(rent);
+        QTest::mouseClick(rent->findChild<QPushButton *>(QStringLiteral("cmdShow")), Qt::LeftButton);
+        const QAbstractItemModel *entries = rent->findChild<QTreeView *>(QStringLiteral("lstEntries"))->model();
+        QStringList shownParticulars;
+        for (int row = 0; row < entries->rowCount(); ++row) {
+            for (int column = 0; column < entries->columnCount(); ++column)
+                shownParticulars << entries->index(row, column).data().toString();
+        }
+        QVERIFY(shownParticulars.contains(QStringLiteral("BEFORE THE BACKUP")));
+        QVERIFY(!shownParticulars.contains(QStringLiteral("AFTER THE BACKUP")));
+        rent->close();
     }
-    QVERIFY(shownParticulars.contains(QStringLiteral("BEFORE THE BACKUP")));
-    QVERIFY(!shownParticulars.contains(QStringLiteral("AFTER THE BACKUP")));
-    rent->close();
     platform.clear();
 
     // Exit: the home page, and the end.
