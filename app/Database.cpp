@@ -31,7 +31,8 @@ bool Database::isServerLocation(const QString &location)
 
 QString Database::displayName(const QString &location)
 {
-    return isServerLocation(location) ? PostgresDatabase::displayName(location) : QFileInfo(location).fileName();
+    return isServerLocation(location) ? PostgresDatabase::displayName(location)
+                                      : QFileInfo(location).fileName();
 }
 
 std::unique_ptr<Database> Database::open(const QString &location, const QByteArray &key, Access access)

@@ -326,7 +326,8 @@ QString PostgresDatabase::displayName(const QString &location)
         return QStringLiteral("service %1").arg(parts.value("service"));
     const QString host = parts.value("host");
     const QString server = host.isEmpty() || host.startsWith(u'/') ? QStringLiteral("this computer") : host;
-    return QStringLiteral("%1 on %2").arg(parts.value("dbname", QStringLiteral("(default database)")), server);
+    return QStringLiteral("%1 on %2")
+        .arg(parts.value("dbname", QStringLiteral("(default database)")), server);
 }
 
 std::unique_ptr<Database> PostgresDatabase::openBook(const QString &location, const QByteArray &password,

@@ -25,7 +25,7 @@ CREATE TABLE tblEntries(EntryID BIGINT PRIMARY KEY DEFAULT nextval('seqEntryID')
 ALTER SEQUENCE seqEntryID OWNED BY tblEntries.EntryID;
 -- The entries of one account in id order, for paging through them.
 CREATE INDEX idxEntriesUserAccount ON tblEntries(userID, accID, EntryID);
-CREATE TABLE tblDeletedEntries(EntryID BIGINT PRIMARY KEY, Dated TEXT, userID BIGINT, accID BIGINT,
+CREATE TABLE tblDeletedEntries(EntryID BIGINT PRIMARY KEY DEFAULT nextval('seqEntryID'), Dated TEXT, userID BIGINT, accID BIGINT,
                                Particulars TEXT, Debit BIGINT, Credit BIGINT,
                                DeletedAt TEXT NOT NULL, DeletedBy BIGINT);
 CREATE INDEX idxDeletedEntriesUser ON tblDeletedEntries(userID, DeletedAt);

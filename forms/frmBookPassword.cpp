@@ -24,15 +24,17 @@ frmBookPassword::frmBookPassword(const QString &bookPath, QWidget *parent) : QDi
     setWindowTitle(Title);
     // A book on a server is protected by the server's own sign-in.
     const bool onServer = Database::isServerLocation(bookPath);
-    lblPrompt = new QLabel(onServer ? QStringLiteral("The server of the cash book \"%1\" asks for your password "
-                                                     "there.")
-                                          .arg(bookPath)
-                                    : QStringLiteral("The cash book \"%1\" is protected with a password of its own.")
-                                          .arg(QDir::toNativeSeparators(bookPath)),
-                           this);
+    lblPrompt =
+        new QLabel(onServer ? QStringLiteral("The server of the cash book \"%1\" asks for your password "
+                                             "there.")
+                                  .arg(bookPath)
+                            : QStringLiteral("The cash book \"%1\" is protected with a password of its own.")
+                                  .arg(QDir::toNativeSeparators(bookPath)),
+                   this);
     lblPrompt->setObjectName(QStringLiteral("lblPrompt"));
     lblPrompt->setWordWrap(true);
-    auto *label = new QLabel(onServer ? QStringLiteral("&Password on the server:") : QStringLiteral("&Password of the book:"),
+    auto *label = new QLabel(onServer ? QStringLiteral("&Password on the server:")
+                                      : QStringLiteral("&Password of the book:"),
                              this);
     txtBookPassword = new QLineEdit(this);
     txtBookPassword->setObjectName(QStringLiteral("txtBookPassword"));

@@ -206,9 +206,10 @@ void frmMain::showMainWindow()
         m_loadedForUser = Module1::CurrentUserID;
         m_loadedBook = Module1::DatabasePath();
         // A shared book on a server is named, so that nobody posts into the wrong one.
-        setWindowTitle(Database::isServerLocation(m_loadedBook)
-                           ? QStringLiteral("%1 - %2").arg(ApplicationTitle, Database::displayName(m_loadedBook))
-                           : ApplicationTitle);
+        setWindowTitle(
+            Database::isServerLocation(m_loadedBook)
+                ? QStringLiteral("%1 - %2").arg(ApplicationTitle, Database::displayName(m_loadedBook))
+                : ApplicationTitle);
     }
     show();
     raise();

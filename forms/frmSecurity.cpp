@@ -119,8 +119,9 @@ void frmSecurity::showState()
             : QStringLiteral("This cash book has no password of its own: anyone who has this program "
                              "can open its file.");
     if (onServer)
-        text = QStringLiteral("This cash book is kept on a server, which asks everyone who opens it to sign in "
-                              "there; a password of its own is for a book kept in a file.");
+        text =
+            QStringLiteral("This cash book is kept on a server, which asks everyone who opens it to sign in "
+                           "there; a password of its own is for a book kept in a file.");
     else if (readOnly)
         text += QStringLiteral(" The book is read-only: its password cannot be changed.");
     lblStatus->setText(text);

@@ -20,19 +20,21 @@ frmServerBook::frmServerBook(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmServerBook"));
     setWindowTitle(Title);
-    auto *intro = new QLabel(QStringLiteral("A cash book on a PostgreSQL server is shared by everyone who opens it "
-                                            "there; each sees the others' entries as they are made."),
-                             this);
+    auto *intro =
+        new QLabel(QStringLiteral("A cash book on a PostgreSQL server is shared by everyone who opens it "
+                                  "there; each sees the others' entries as they are made."),
+                   this);
     intro->setWordWrap(true);
     auto *label = new QLabel(QStringLiteral("Server &address:"), this);
     txtAddress = new QLineEdit(this);
     txtAddress->setObjectName(QStringLiteral("txtAddress"));
     txtAddress->setPlaceholderText(QStringLiteral("postgresql://server/shopbook"));
     label->setBuddy(txtAddress);
-    auto *hint = new QLabel(QStringLiteral("Or a connection string such as service=shop. The server's password "
-                                           "comes from ~/.pgpass or the service file, or is asked for when the "
-                                           "book opens."),
-                            this);
+    auto *hint =
+        new QLabel(QStringLiteral("Or a connection string such as service=shop. The server's password "
+                                  "comes from ~/.pgpass or the service file, or is asked for when the "
+                                  "book opens."),
+                   this);
     hint->setWordWrap(true);
     FormStyle::setTextColor(hint, QColor(70, 80, 96));
     auto *buttons = new QDialogButtonBox(this);

@@ -292,7 +292,7 @@ private slots:
 
         auto other = Database::open(m_book);
         other->execute(QStringLiteral("UPDATE tblAccounts SET AccName = 'GROCERIES' WHERE AccID = 201"));
-        auto posting = EntryChanges::post(1, false, fields(201, 250));
+        auto posting = EntryChanges::post(1, false, fields(201, 25000));
         Database::Transaction transaction(*other);
         posting->apply(*other);
         transaction.commit();

@@ -443,7 +443,12 @@ void LogInTest::signingInShowsTheMainWindow()
     QCOMPARE(Module1::CurrencyPrefix, QStringLiteral("Rs."));
     QCOMPARE(Module1::CurrencySuffix, QStringLiteral("PKR"));
     QVERIFY(frmMain::instance().isVisible());
-    QCOMPARE(frmMain::instance().windowTitle(), QStringLiteral("Quillory Tillwise"));
+    // A shared book on a server is named in the title.
+    QCOMPARE(frmMain::instance().windowTitle(),
+             TestEnvironment::onServer()
+                 ? QStringLiteral("Quillory Tillwise - %1 on this computer")
+                       .arg(Database::displayName(Module1::DatabasePath()).section(u' ', 0, 0))
+                 : QStringLiteral("Quillory Tillwise"));
 }
 
 void LogInTest::currencySettingOfTheSignedInUser_data()

@@ -199,7 +199,12 @@ void MainWindowTest::loadStepFillsTheRibbon()
 {
     openMainWindow(env->createDatabase(true));
     QVERIFY(platform->messages.isEmpty());
-    QCOMPARE(mainWindow().windowTitle(), QStringLiteral("Quillory Tillwise"));
+    // A shared book on a server is named in the title.
+    QCOMPARE(mainWindow().windowTitle(),
+             TestEnvironment::onServer()
+                 ? QStringLiteral("Quillory Tillwise - %1 on this computer")
+                       .arg(Database::displayName(Module1::DatabasePath()).section(u' ', 0, 0))
+                 : QStringLiteral("Quillory Tillwise"));
     QCOMPARE(ribbon().TabCount(), 4);
     QCOMPARE(ribbon().CatCount(), 6 + 6); // fixed and the demo chart's
     // The classic twelve, Open Another Book, Deleted Entries, Undo, Redo, Manage Accounts,

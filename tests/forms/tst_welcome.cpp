@@ -532,7 +532,8 @@ void WelcomeTest::booksOnAServer()
 
     QStringList said;
     whenShown<frmWelcome>([&](frmWelcome *welcome) {
-        QCOMPARE(child<QPushButton>(welcome, "cmdServer")->text(), QStringLiteral("Open a book on a server…"));
+        QCOMPARE(child<QPushButton>(welcome, "cmdServer")->text(),
+                 QStringLiteral("Open a book on a server…"));
         whenShown<frmServerBook>([&](frmServerBook *window) {
             QCOMPARE(window->windowTitle(), QStringLiteral("Open a Book on a Server"));
             for (const QString &address : {QStringLiteral("shop.mdb"), empty}) {
@@ -549,14 +550,16 @@ void WelcomeTest::booksOnAServer()
     signInWhenAsked(QStringLiteral("ayesha"), QStringLiteral("a1"));
     StartProgram(QString());
     QCOMPARE(said.size(), 2);
-    QVERIFY2(said[0].startsWith(QStringLiteral("That is not the address of a book on a server.")), qPrintable(said[0]));
+    QVERIFY2(said[0].startsWith(QStringLiteral("That is not the address of a book on a server.")),
+             qPrintable(said[0]));
     QVERIFY2(said[1].contains(QStringLiteral("is not a Quillory Tillwise cash book")), qPrintable(said[1]));
     QVERIFY(frmMain::instance().isVisible());
     QCOMPARE(DatabasePath(), shop);
     QCOMPARE(BookLocation::lastBook(), shop);
     QCOMPARE(BookLocation::find(), shop);
     const QString name = TestServer::databaseName(shop);
-    QCOMPARE(frmMain::instance().windowTitle(), QStringLiteral("Quillory Tillwise - %1 on this computer").arg(name));
+    QCOMPARE(frmMain::instance().windowTitle(),
+             QStringLiteral("Quillory Tillwise - %1 on this computer").arg(name));
 
     // From the file window of "Open Another Book": its button asks for a server's address.
     const QString other = server.createDatabase(QStringLiteral("other"));

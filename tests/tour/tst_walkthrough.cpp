@@ -419,7 +419,8 @@ void WalkThroughTest::theWholeRoad()
         rent = openAccount(QStringLiteral("2"), QStringLiteral("101"));
         QVERIFY(rent);
         QTest::mouseClick(rent->findChild<QPushButton *>(QStringLiteral("cmdShow")), Qt::LeftButton);
-        const QAbstractItemModel *entries = rent->findChild<QTreeView *>(QStringLiteral("lstEntries"))->model();
+        const QAbstractItemModel *entries =
+            rent->findChild<QTreeView *>(QStringLiteral("lstEntries"))->model();
         QStringList shownParticulars;
         for (int row = 0; row < entries->rowCount(); ++row) {
             for (int column = 0; column < entries->columnCount(); ++column)
