@@ -51,7 +51,9 @@ std::optional<QByteArray> textOf(const QVariant &value)
 class PostgresStatement final : public StatementEngine
 {
 public:
-    PostgresStatement(PostgresDatabase &db, QByteArray sql) : m_db(db), m_sql(std::move(sql)) {}
+    PostgresStatement(PostgresDatabase &db, QByteArray sql, int parameters)
+        : m_db(db), m_sql(std::move(sql)), m_parameters(parameters)
+    {}
     ~PostgresStatement() override
     {
         PQclear(m_result);
@@ -61,6 +63,7 @@ public:
     void bind(const QVariantList &values) override
     {
         reset();
+        m_bound = true;
         m_values.clear();
         m_values.reserve(std::size_t(values.size()));
         for (const QVariant &v : values)
@@ -129,12 +132,19 @@ public:
     }
 
 private:
-    // The columns: of the result, or before the statement ran, of a description the server
+    // The columns: of the result, or before the statement ran, of the result it gives once run
+    // with its values (the rows are then read from the first), else of a description the server
     // gives without running it.
     const PGresult *columns() const
     {
         if (m_result)
             return m_result;
+        if (m_bound || m_parameters == 0) {
+            auto *self = const_cast<PostgresStatement *>(this);
+            self->m_result = m_db.run(m_sql, m_values);
+            self->m_row = -1;
+            return m_result;
+        }
         if (!m_description) {
             PGresult *prepared = PQprepare(m_db.connection(), "", m_sql.constData(), 0, nullptr);
             if (PQresultStatus(prepared) != PGRES_COMMAND_OK)
@@ -150,6 +160,8 @@ private:
 
     PostgresDatabase &m_db;
     const QByteArray m_sql;
+    const int m_parameters;
+    bool m_bound = false;
     std::vector<std::optional<QByteArray>> m_values;
     PGresult *m_result = nullptr;
     mutable PGresult *m_description = nullptr;
@@ -403,7 +415,7 @@ void PostgresDatabase::copyTo(Database &, const std::function<void(int, int)> &)
 
 // --- Statements -----------------------------------------------------------------------------
 
-QByteArray PostgresDatabase::numberedPlaceholders(const QString &sql)
+QByteArray PostgresDatabase::numberedPlaceholders(const QString &sql, int *count)
 {
     QString out;
     out.reserve(sql.size() + 16);
@@ -423,12 +435,16 @@ QByteArray PostgresDatabase::numberedPlaceholders(const QString &sql)
             out += c;
         }
     }
+    if (count)
+        *count = number;
     return out.toUtf8();
 }
 
 Statement PostgresDatabase::prepare(const QString &sql)
 {
-    return Statement(std::make_unique<PostgresStatement>(*this, numberedPlaceholders(sql)));
+    int parameters = 0;
+    QByteArray numbered = numberedPlaceholders(sql, &parameters);
+    return Statement(std::make_unique<PostgresStatement>(*this, std::move(numbered), parameters));
 }
 
 PGresult *PostgresDatabase::run(const QByteArray &sql, const std::vector<std::optional<QByteArray>> &values)

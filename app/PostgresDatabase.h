@@ -43,8 +43,8 @@ public:
     bool reconnect() override;
     [[noreturn]] void fail(const QString &context) const override;
 
-    // The statement text with each `?` outside quotes turned into $1, $2, ...
-    static QByteArray numberedPlaceholders(const QString &sql);
+    // The statement text with each `?` outside quotes turned into $1, $2, ..., and how many.
+    static QByteArray numberedPlaceholders(const QString &sql, int *count = nullptr);
 
     // Runs a statement with values in the engine's text form (nullopt: NULL) and returns its
     // result, or throws the failure as the right kind of DatabaseError. Used by statements.

@@ -4,6 +4,7 @@
 #include "app/Database.h"
 #include "app/PasswordHash.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestServer.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -146,6 +147,7 @@ private slots:
     void backupIntoAFolderThatCannotBeWrittenLeavesNoFile();
     void killedDuringABackupLeavesBookAndBackupsWhole();
     void killedDuringARestoreLeavesBookAndBackupsWhole();
+    void worksOnABookOnAServer();
 };
 
 void AdminToolTest::createsADemoDatabaseWithEntries()
@@ -760,6 +762,64 @@ void AdminToolTest::killedDuringARestoreLeavesBookAndBackupsWhole()
         QVERIFY(delay < 60000);
     }
     QCOMPARE(entries(book), 20000);
+}
+
+// Every command on a book on a server, and copy between a file and a server both ways.
+void AdminToolTest::worksOnABookOnAServer()
+{
+    TestEnvironment env;
+    TestServer server;
+    const QString file = demoBook(env, 2000);
+    QVERIFY(!file.isEmpty());
+    const QString book = server.createDatabase(QStringLiteral("admin"));
+
+    Run run = admin({QStringLiteral("copy"), file, book});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.out.startsWith(
+                 QStringLiteral("Copied %1 to %2: 1 user(s), 6 categories, 18 accounts, 2000 entries, "
+                                "0 deleted entries; every row compared")
+                     .arg(file, book)),
+             qPrintable(run.out));
+    run = admin({QStringLiteral("add-user"), book, QStringLiteral("5"), QStringLiteral("Ayesha")}, "a5\n");
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    run = admin({QStringLiteral("verify"), book});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY(run.out.startsWith(QStringLiteral("Book: ") + book));
+    QVERIFY(run.out.contains(QStringLiteral("Users: 2\nAccounts: 18\nEntries: 2000")));
+    QVERIFY(run.out.contains(QStringLiteral("Result: good")));
+    QVERIFY(admin({QStringLiteral("list"), book}).out.contains(QStringLiteral("5  Ayesha")));
+
+    // Back into a new file, which checks like any book; the backup of a server book is a file.
+    const QString back = env.path(QStringLiteral("Back.mdb"));
+    QCOMPARE(admin({QStringLiteral("copy"), book, back}).exitCode, 0);
+    QVERIFY(admin({QStringLiteral("verify"), back}).out.contains(QStringLiteral("Users: 2")));
+    const QString backups = env.path(QStringLiteral("server-backups"));
+    QDir().mkpath(backups);
+    run = admin({QStringLiteral("backup"), book, backups});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(filesIn(backups).size(), 1);
+    QCOMPARE(entries(QDir(backups).filePath(filesIn(backups).first())), 2000);
+
+    // Refusals: one line each, and the books as they were.
+    const struct
+    {
+        QStringList args;
+        QString saying;
+    } refusals[] = {
+        {{QStringLiteral("copy"), file, book}, QStringLiteral("already holds tables")},
+        {{QStringLiteral("copy"), book, back}, QStringLiteral("already exists")},
+        {{QStringLiteral("set-password"), book}, QStringLiteral("is on a server")},
+        {{QStringLiteral("restore"), back, book}, QStringLiteral("tillwise-admin copy")},
+        {{QStringLiteral("list"), QStringLiteral("postgresql://clerk:secret@127.0.0.1/shop")},
+         QStringLiteral("holds a password")},
+    };
+    for (const auto &refusal : refusals) {
+        run = admin(refusal.args, "new password\nnew password\n");
+        QVERIFY2(run.exitCode == 1, qPrintable(refusal.args.join(u' ')));
+        QVERIFY2(run.err.contains(refusal.saying), qPrintable(run.err));
+    }
+    QCOMPARE(entries(book), 2000);
+    QCOMPARE(entries(back), 2000);
 }
 
 QTEST_GUILESS_MAIN(AdminToolTest)

@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -244,6 +245,14 @@ void tour(TourPlatform &platform)
         QTest::qWaitForWindowExposed(&prompt);
         save(&prompt, QStringLiteral("server-password"));
     }
+    // "Open Another Book…": the file window, with its button for a book on a server.
+    QTimer::singleShot(300, [] {
+        if (auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            save(files, QStringLiteral("open-another-book"));
+            files->reject();
+        }
+    });
+    clickButton(QStringLiteral("1"), QStringLiteral("10"));
 
     // An income account: a posting, its success message, and the list of entries.
     clickButton(QStringLiteral("2"), QStringLiteral("101"));
