@@ -495,6 +495,7 @@ void addGeneratedEntries(Database &db, qint64 count, const std::function<void(qi
     insert->finish();
     Schema::rebuildTotals(db);
     transaction.commit();
+    db.afterBulkLoad();
     if (progress)
         progress(count);
 }

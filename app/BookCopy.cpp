@@ -222,6 +222,7 @@ Counts copy(const QString &source, const QByteArray &sourceKey, const QString &d
         Schema::rebuildTotals(*to);
         to->entryIdsFrom(lastEntryId);
         transaction.commit();
+        to->afterBulkLoad();
         if (progress)
             progress(counts.entries, counts.entries);
 

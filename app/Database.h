@@ -186,6 +186,9 @@ public:
     virtual void executeScript(const QString &sql) = 0;
     // Writes rows into a table in bulk, inside the caller's transaction.
     virtual std::unique_ptr<BulkWriter> bulkInsert(const QString &table, const QStringList &columns) = 0;
+    // After a bulk load has committed: the engine learns the tables' new shape, so that the
+    // first reads use their indexes as they will later.
+    virtual void afterBulkLoad() {}
 
     // --- What the SQL of the two engines says differently ---
     // The expression compared and sorted without regard to case.

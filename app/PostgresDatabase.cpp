@@ -516,6 +516,13 @@ std::unique_ptr<BulkWriter> PostgresDatabase::bulkInsert(const QString &table, c
     return std::make_unique<PostgresBulkWriter>(*this, table, columns);
 }
 
+void PostgresDatabase::afterBulkLoad()
+{
+    // Without statistics and a visibility map the server reads a freshly loaded table row by
+    // row where an index would do (an account's entry ids: several times slower on a million).
+    executeScript(QStringLiteral("VACUUM (ANALYZE) tblEntries, tblDeletedEntries, tblAccountTotals, tblAccounts"));
+}
+
 // --- What the SQL says differently ------------------------------------------------------------
 
 QString PostgresDatabase::caseless(const QString &expression) const

@@ -32,6 +32,7 @@ public:
     Statement prepare(const QString &sql) override;
     void executeScript(const QString &sql) override;
     std::unique_ptr<BulkWriter> bulkInsert(const QString &table, const QStringList &columns) override;
+    void afterBulkLoad() override;
     QString caseless(const QString &expression) const override;
     QString lockRows() const override { return m_readOnly ? QString() : QStringLiteral(" FOR UPDATE"); }
     qint64 newEntryId() override;

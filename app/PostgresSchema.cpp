@@ -144,19 +144,10 @@ void suspendTotals(Database &db)
                                     "ALTER TABLE tblEntries DISABLE TRIGGER trgEntryNote;"));
 }
 
-void rebuildTotals(Database &db)
+void resumeTotals(Database &db)
 {
-    db.executeScript(QStringLiteral(R"sql(
-DELETE FROM tblAccountTotals;
-INSERT INTO tblAccountTotals
-  SELECT coalesce(userID, 0), coalesce(accID, 0), coalesce(sum(Debit), 0), coalesce(sum(Credit), 0)
-    FROM tblEntries GROUP BY coalesce(userID, 0), coalesce(accID, 0);
-UPDATE tblTotals SET TotalDebit = (SELECT coalesce(sum(Debit), 0) FROM tblEntries),
-                     TotalCredit = (SELECT coalesce(sum(Credit), 0) FROM tblEntries);
-ALTER TABLE tblEntries ENABLE TRIGGER trgEntryTotals;
-ALTER TABLE tblEntries ENABLE TRIGGER trgEntryNote;
-SELECT pg_notify('tillwise_book', 'A');
-)sql"));
+    db.executeScript(QStringLiteral("ALTER TABLE tblEntries ENABLE TRIGGER trgEntryTotals; "
+                                    "ALTER TABLE tblEntries ENABLE TRIGGER trgEntryNote;"));
 }
 
 } // namespace PostgresSchema

@@ -15,8 +15,10 @@ void create(Database &db);
 void upgrade(Database &db, int version);
 // Removes every table, trigger and sequence of the book (a book that could not be made whole).
 void remove(Database &db);
-// The totals triggers are switched off for a bulk load and the totals computed once after it.
+// The totals triggers are switched off for a bulk load and on again once the totals are
+// computed (Schema::rebuildTotals). Bulk loads fill new books, which no other copy has open:
+// they send no notes.
 void suspendTotals(Database &db);
-void rebuildTotals(Database &db);
+void resumeTotals(Database &db);
 
 } // namespace PostgresSchema

@@ -193,10 +193,6 @@ void dropTotalsTriggers(Database &db)
 
 void rebuildTotals(Database &db)
 {
-    if (db.engine() == Database::Engine::Server) {
-        PostgresSchema::rebuildTotals(db);
-        return;
-    }
     db.executeScript(QStringLiteral(R"sql(
 DELETE FROM tblAccountTotals;
 INSERT INTO tblAccountTotals
@@ -205,6 +201,10 @@ INSERT INTO tblAccountTotals
 UPDATE tblTotals SET TotalDebit = (SELECT coalesce(sum(Debit), 0) FROM tblEntries),
                      TotalCredit = (SELECT coalesce(sum(Credit), 0) FROM tblEntries);
 )sql"));
+    if (db.engine() == Database::Engine::Server) {
+        PostgresSchema::resumeTotals(db);
+        return;
+    }
     dropTotalsTriggers(db);
     db.executeScript(QString::fromUtf8(Triggers));
 }
