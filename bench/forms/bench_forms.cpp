@@ -1,13 +1,10 @@
 // The entry form, the cash-flow summary and the income and expense reports on ledgers of
 // growing size. Run with scripts/bench bench_forms.
 
-#include "app/Administration.h"
 #include "app/Database.h"
-#include "app/DateText.h"
 #include "app/EntryChanges.h"
 #include "app/History.h"
 #include "app/Module1.h"
-#include "app/Schema.h"
 #include "controls/listbox/RichListBox.h"
 #include "controls/ribbon/Ribbon.h"
 #include "forms/AccountEntries.h"
@@ -32,36 +29,6 @@
 #include <memory>
 
 namespace {
-
-// The account whose list is shown; the demo chart's groceries.
-constexpr int ListedAccount = 201;
-
-// A demo cash book with 10,000 entries over the demo accounts and, besides them, the given
-// number of entries on ListedAccount, made once.
-QString accountLedger(qint64 entries)
-{
-    static std::map<qint64, QString> made;
-    if (auto it = made.find(entries); it != made.end())
-        return it->second;
-    const QString path = fixturePath(QStringLiteral("account-%1.mdb").arg(entries));
-    Administration::createDatabase(path);
-    auto db = Database::open(path);
-    Administration::addDemoChart(*db);
-    Administration::addGeneratedEntries(*db, 10000);
-    Database::Transaction transaction(*db);
-    Schema::dropTotalsTriggers(*db);
-    Statement insert = db->prepare(QStringLiteral("INSERT INTO tblEntries(Dated, userID, accID, Particulars, "
-                                                  "Debit, Credit) VALUES (?, 1, ?, ?, ?, 0)"));
-    const QDate first(2019, 1, 1);
-    for (qint64 i = 0; i < entries; ++i) {
-        insert.bind({DateText::toStored(first.addDays(i % 2900)), ListedAccount,
-                     QStringLiteral("WEEKLY GROCERIES %1").arg(i % 97), 5000000 + (i % 1000) * 100});
-        insert.step();
-    }
-    Schema::rebuildTotals(*db);
-    transaction.commit();
-    return made[entries] = path;
-}
 
 void openDatabase(const QString &path)
 {
