@@ -6,13 +6,13 @@
 #include "app/Database.h"
 #include "app/History.h"
 #include "app/Module1.h"
-#include "forms/FormStyle.h"
+#include "bench/support/FormBench.h"
 #include "forms/frmEntry.h"
 #include "tests/support/DemoLedger.h"
 #include "tests/support/RecordingPlatform.h"
 #include "tests/support/TestServer.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -68,29 +68,6 @@ void dropDatabase(const QString &book)
                      QStringLiteral("DROP DATABASE \"%1\" WITH (FORCE)").arg(TestServer::databaseName(book)));
 }
 
-// The program's connection to the book, signed in as user 1, as after the log-in.
-void openAsTheProgram(const QString &book)
-{
-    Module1::ResetGlobalState();
-    Module1::SetDatabasePath(book);
-    Module1::OpenConnection();
-    Module1::CurrentUserID = 1;
-    Module1::CurrencyPrefix = QStringLiteral("Rs.");
-    Module1::CurrencySuffix = QStringLiteral("PKR");
-    Module1::LoadAccounts();
-    Module1::GetTotals();
-}
-
-std::unique_ptr<frmEntry> entryForm(int account)
-{
-    auto form = std::make_unique<frmEntry>();
-    form->setAttribute(Qt::WA_DeleteOnClose, false);
-    form->accID = qint16(account);
-    form->AccType = false;
-    form->Form_Load();
-    return form;
-}
-
 qint64 entryCount()
 {
     return Module1::OpenRecordset(QStringLiteral("SELECT count(*) AS N FROM tblEntries"))
@@ -104,7 +81,7 @@ void BM_ServerPostEntry(benchmark::State &state)
 {
     openAsTheProgram(serverLedger(state.range(0)));
     RecordingPlatform platform;
-    auto form = entryForm(ListedAccount);
+    auto form = entryForm(ListedAccount, false);
     auto *amount = form->findChild<QLineEdit *>(QStringLiteral("txtAmount"));
     auto *particulars = form->findChild<QLineEdit *>(QStringLiteral("txtDescription"));
     const qint64 before = entryCount();
@@ -152,7 +129,7 @@ void BM_ServerShowAllEntries(benchmark::State &state)
 {
     openAsTheProgram(serverAccountLedger(state.range(0)));
     RecordingPlatform platform;
-    auto form = entryForm(ListedAccount);
+    auto form = entryForm(ListedAccount, false);
     form->show();
     QCoreApplication::processEvents();
     auto *list = form->findChild<QTreeView *>(QStringLiteral("lstEntries"));
@@ -224,55 +201,21 @@ void BM_CopyServerToFile(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_ServerGetTotals)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
-BENCHMARK(BM_ServerGetBalance)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
-BENCHMARK(BM_ServerPostEntry)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_ServerShowAllEntries)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_CopyFileToServer)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_CopyServerToFile)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+// Books of 10,000, 100,000 and 1,000,000 entries, timed by the clock on the wall: much of the
+// work is done by the server, whose time is not this process's.
+void growingBooks(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->Arg(10000)->Arg(100000)->Arg(1000000)->UseRealTime();
+}
+
+BENCHMARK(BM_ServerGetTotals)->Apply(growingBooks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ServerGetBalance)->Apply(growingBooks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ServerPostEntry)->Apply(growingBooks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServerShowAllEntries)->Apply(growingBooks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyFileToServer)->Apply(growingBooks)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyServerToFile)->Apply(growingBooks)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    FormStyle::applyApplicationStyle();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The connection goes before the server's databases do.
-    Module1::ResetGlobalState();
-    return 0;
+    return runWindowBenchmarks(argc, argv);
 }
