@@ -210,7 +210,13 @@ void growingBooks(benchmark::internal::Benchmark *benchmark)
 
 BENCHMARK(BM_ServerGetTotals)->Apply(growingBooks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ServerGetBalance)->Apply(growingBooks)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ServerPostEntry)->Apply(growingBooks)->Unit(benchmark::kMillisecond);
+// Each commit waits for the server's disk: one round that meets the server's checkpoint after
+// the bulk load of a large fixture can take half a second, so the median of three runs counts.
+BENCHMARK(BM_ServerPostEntry)
+    ->Apply(growingBooks)
+    ->Repetitions(3)
+    ->DisplayAggregatesOnly()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ServerShowAllEntries)->Apply(growingBooks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyFileToServer)->Apply(growingBooks)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyServerToFile)->Apply(growingBooks)->Iterations(1)->Unit(benchmark::kMillisecond);
