@@ -1,17 +1,14 @@
 // The entry form, the cash-flow summary and the income and expense reports on ledgers of
 // growing size. Run with scripts/bench bench_forms.
 
-#include "app/Administration.h"
 #include "app/Database.h"
-#include "app/DateText.h"
 #include "app/EntryChanges.h"
 #include "app/History.h"
 #include "app/Module1.h"
-#include "app/Schema.h"
+#include "bench/support/FormBench.h"
 #include "controls/listbox/RichListBox.h"
 #include "controls/ribbon/Ribbon.h"
 #include "forms/AccountEntries.h"
-#include "forms/FormStyle.h"
 #include "forms/frmAccounts.h"
 #include "forms/frmDeletedEntries.h"
 #include "forms/frmEntry.h"
@@ -21,7 +18,7 @@
 #include "tests/support/DemoLedger.h"
 #include "tests/support/RecordingPlatform.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,63 +30,11 @@
 
 namespace {
 
-// The account whose list is shown; the demo chart's groceries.
-constexpr int ListedAccount = 201;
-
-// A demo cash book with 10,000 entries over the demo accounts and, besides them, the given
-// number of entries on ListedAccount, made once.
-QString accountLedger(qint64 entries)
-{
-    static std::map<qint64, QString> made;
-    if (auto it = made.find(entries); it != made.end())
-        return it->second;
-    const QString path = fixturePath(QStringLiteral("account-%1.mdb").arg(entries));
-    Administration::createDatabase(path);
-    auto db = Database::open(path);
-    Administration::addDemoChart(*db);
-    Administration::addGeneratedEntries(*db, 10000);
-    Database::Transaction transaction(*db);
-    Schema::dropTotalsTriggers(*db);
-    Statement insert = db->prepare(QStringLiteral("INSERT INTO tblEntries(Dated, userID, accID, Particulars, "
-                                                  "Debit, Credit) VALUES (?, 1, ?, ?, ?, 0)"));
-    const QDate first(2019, 1, 1);
-    for (qint64 i = 0; i < entries; ++i) {
-        insert.bind({DateText::toStored(first.addDays(i % 2900)), ListedAccount,
-                     QStringLiteral("WEEKLY GROCERIES %1").arg(i % 97), 5000000 + (i % 1000) * 100});
-        insert.step();
-    }
-    Schema::rebuildTotals(*db);
-    transaction.commit();
-    return made[entries] = path;
-}
-
-void openDatabase(const QString &path)
-{
-    Module1::ResetGlobalState();
-    Module1::SetDatabasePath(path);
-    Module1::OpenConnection();
-    Module1::CurrentUserID = 1;
-    Module1::CurrencyPrefix = QStringLiteral("Rs.");
-    Module1::CurrencySuffix = QStringLiteral("PKR");
-    Module1::LoadAccounts();
-    Module1::GetTotals();
-}
-
-std::unique_ptr<frmEntry> entryForm(int account, bool income)
-{
-    auto form = std::make_unique<frmEntry>();
-    form->setAttribute(Qt::WA_DeleteOnClose, false);
-    form->accID = qint16(account);
-    form->AccType = income;
-    form->Form_Load();
-    return form;
-}
-
 // "&Add to Account" with valid fields: the checks, one durable insert with its running
 // totals, the success message, and reloading the accounts and the grand totals.
 void BM_PostEntry(benchmark::State &state)
 {
-    openDatabase(demoLedger(state.range(0)));
+    openAsTheProgram(demoLedger(state.range(0)));
     RecordingPlatform platform;
     auto form = entryForm(ListedAccount, false);
     auto *amount = form->findChild<QLineEdit *>(QStringLiteral("txtAmount"));
@@ -115,7 +60,7 @@ void showExposed(QWidget &window)
 
 void BM_ShowAllEntries(benchmark::State &state)
 {
-    openDatabase(accountLedger(state.range(0)));
+    openAsTheProgram(accountLedger(state.range(0)));
     RecordingPlatform platform;
     auto form = entryForm(ListedAccount, false);
     showExposed(*form);
@@ -135,7 +80,7 @@ void BM_ShowAllEntries(benchmark::State &state)
 // Scrolling through a long list: the view asks only for the lines it shows.
 void BM_ScrollEntriesList(benchmark::State &state)
 {
-    openDatabase(accountLedger(state.range(0)));
+    openAsTheProgram(accountLedger(state.range(0)));
     RecordingPlatform platform;
     auto form = entryForm(ListedAccount, false);
     showExposed(*form);
@@ -153,7 +98,7 @@ void BM_ScrollEntriesList(benchmark::State &state)
 // The cash-flow summary's GetData: the header figures and both panels.
 void BM_FlowGetData(benchmark::State &state)
 {
-    openDatabase(demoLedger(state.range(0)));
+    openAsTheProgram(demoLedger(state.range(0)));
     RecordingPlatform platform;
     frmflow &summary = frmflow::instance();
     for (auto _ : state)
@@ -175,7 +120,7 @@ frmReport &report(bool income)
 // about 21%) with its total and entries.
 void BM_ReportRefresh(benchmark::State &state)
 {
-    openDatabase(demoLedger(state.range(0)));
+    openAsTheProgram(demoLedger(state.range(0)));
     RecordingPlatform platform;
     frmReport &form = report(state.range(1) != 0);
     showExposed(form);
@@ -195,7 +140,7 @@ void BM_ReportRefresh(benchmark::State &state)
 // of 10,000 entries.
 void BM_ReportSelectAccount(benchmark::State &state)
 {
-    openDatabase(accountLedger(state.range(0)));
+    openAsTheProgram(accountLedger(state.range(0)));
     RecordingPlatform platform;
     frmReport &form = report(false);
     showExposed(form);
@@ -219,7 +164,7 @@ void BM_ReportSelectAccount(benchmark::State &state)
 // reads the page of the lines brought into view.
 void BM_ReportScrollEntries(benchmark::State &state)
 {
-    openDatabase(accountLedger(state.range(0)));
+    openAsTheProgram(accountLedger(state.range(0)));
     RecordingPlatform platform;
     frmReport &form = report(false);
     showExposed(form);
@@ -242,7 +187,7 @@ void BM_ReportScrollEntries(benchmark::State &state)
 // the ribbon and puts it back.
 void BM_ManageAccountsChange(benchmark::State &state)
 {
-    openDatabase(demoLedger(state.range(0)));
+    openAsTheProgram(demoLedger(state.range(0)));
     RecordingPlatform platform;
     frmMain &main = frmMain::instance();
     main.showMainWindow();
@@ -291,7 +236,7 @@ qint64 lastListedEntry()
 // An entry form of ListedAccount with its N entries listed, and shown.
 std::unique_ptr<frmEntry> formWithList(benchmark::State &state)
 {
-    openDatabase(accountLedger(state.range(0)));
+    openAsTheProgram(accountLedger(state.range(0)));
     auto form = entryForm(ListedAccount, false);
     showExposed(*form);
     form->cmdShow_Click();
@@ -398,7 +343,7 @@ QString deletedLedger(qint64 entries)
 // Opening "Deleted Entries" with N deleted entries, up to the window painted.
 void BM_OpenDeletedEntries(benchmark::State &state)
 {
-    openDatabase(deletedLedger(state.range(0)));
+    openAsTheProgram(deletedLedger(state.range(0)));
     RecordingPlatform platform;
     int lines = 0;
     for (auto _ : state) {
@@ -418,7 +363,7 @@ void BM_OpenDeletedEntries(benchmark::State &state)
 // every read far from the pages read before.
 void BM_ReadPageAnywhere(benchmark::State &state)
 {
-    openDatabase(accountLedger(state.range(0)));
+    openAsTheProgram(accountLedger(state.range(0)));
     AccountEntries rows(1, ListedAccount);
     const int count = rows.recordCount();
     const int stride = int(count * 0.618);
@@ -460,13 +405,5 @@ BENCHMARK(BM_ReportScrollEntries)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(b
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    FormStyle::applyApplicationStyle();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Module1::ResetGlobalState();
-    return 0;
+    return runWindowBenchmarks(argc, argv);
 }
