@@ -125,18 +125,21 @@ Account account(Database &db, int accountId)
     return {s.text(0), !s.isNull(1) && s.int64(1) != 0};
 }
 
-// The user's entries of the account: Date, Particulars, Amount, Entry ID.
-void addEntries(CsvFile &csv, Database &db, int userId, int accountId, bool income)
+// The user's entries of the account: Date, Particulars, Amount, Entry ID. Returns how many.
+qint64 addEntries(CsvFile &csv, Database &db, int userId, int accountId, bool income)
 {
     csv.add(QStringList(std::begin(EntriesHeader), std::end(EntriesHeader)));
     const int amount = income ? 4 : 3;
+    qint64 count = 0;
     forEachRow(db,
                QStringLiteral("SELECT EntryID, Dated, Particulars, Debit, Credit FROM tblEntries "
                               "WHERE userID = ? AND accID = ? AND EntryID > ? ORDER BY EntryID"),
-               {userId, accountId}, [&csv, amount](const Statement &row) {
+               {userId, accountId}, [&csv, &count, amount](const Statement &row) {
                    csv.add({dateText(row.text(1)), row.text(2), amountOf(row, amount), row.text(0)});
+                   ++count;
                    return true;
                });
+    return count;
 }
 
 qint64 number(Database &db, const QString &sql, const QVariantList &values)
@@ -176,12 +179,13 @@ QByteArray record(const QStringList &fields)
     return line;
 }
 
-void accountEntries(Database &db, int userId, int accountId, const QString &file)
+qint64 accountEntries(Database &db, int userId, int accountId, const QString &file)
 {
     const Account of = account(db, accountId);
     CsvFile csv(file);
-    addEntries(csv, db, userId, accountId, of.income);
+    const qint64 count = addEntries(csv, db, userId, accountId, of.income);
     csv.commit();
+    return count;
 }
 
 void report(Database &db, int userId, bool income, int selectedAccountId, const QString &file)

@@ -38,8 +38,8 @@ QByteArray record(const QStringList &fields);
 
 // The user's entries of one account in posting order: Date, Particulars, Amount (the credit
 // of an income account, the debit of an expense account), Entry ID. Throws when the account
-// does not exist.
-void accountEntries(Database &db, int userId, int accountId, const QString &file);
+// does not exist. Returns how many entries were written.
+qint64 accountEntries(Database &db, int userId, int accountId, const QString &file);
 
 // A report as its window shows it: the user's accounts of the side in use (not retired), each
 // with its total over the whole cash book, and the side's grand total; then, after an empty
