@@ -5,6 +5,7 @@
 #include "app/Database.h"
 #include "app/Export.h"
 #include "app/Module1.h"
+#include "tests/support/CsvReader.h"
 #include "tests/support/RecordingPlatform.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -15,85 +16,12 @@
 
 namespace {
 
-using Rows = QList<QStringList>;
-
-// A strict reader of RFC 4180 text: every record ends with CRLF, a quoted field ends with a
-// quote followed by a comma or the record's end, a quote inside it is doubled, and an
-// unquoted field holds no quote, CR or LF. Sets `fault` and returns what it read so far when
-// the text breaks a rule.
-Rows readCsv(const QByteArray &bytes, QString *fault)
-{
-    const QString text = QString::fromUtf8(bytes);
-    Rows rows;
-    QStringList record;
-    QString field;
-    qsizetype i = 0;
-    auto failAt = [&](const char *what) {
-        *fault = QStringLiteral("%1 at %2").arg(QLatin1String(what)).arg(i);
-        return rows;
-    };
-    while (i < text.size()) {
-        if (text.at(i) == u'"') {
-            ++i;
-            for (;;) {
-                if (i >= text.size())
-                    return failAt("unterminated quoted field");
-                if (text.at(i) == u'"') {
-                    if (i + 1 < text.size() && text.at(i + 1) == u'"') {
-                        field += u'"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                field += text.at(i++);
-            }
-        } else {
-            while (i < text.size() && text.at(i) != u',' && text.at(i) != u'\r') {
-                if (text.at(i) == u'"' || text.at(i) == u'\n')
-                    return failAt("quote or LF in an unquoted field");
-                field += text.at(i++);
-            }
-        }
-        if (i >= text.size())
-            return failAt("record without CRLF");
-        if (text.at(i) == u',') {
-            record << field;
-            field.clear();
-            ++i;
-        } else if (text.mid(i, 2) == QLatin1String("\r\n")) {
-            record << field;
-            rows << record;
-            record.clear();
-            field.clear();
-            i += 2;
-        } else {
-            return failAt("text after a field");
-        }
-    }
-    return rows;
-}
-
 QByteArray contents(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray("<missing>");
     return file.readAll();
-}
-
-Rows readBack(const QString &path)
-{
-    const QByteArray bytes = contents(path);
-    QString fault;
-    const Rows rows = readCsv(bytes, &fault);
-    if (!fault.isEmpty())
-        qWarning("%s: %s", qPrintable(path), qPrintable(fault));
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        qWarning("%s starts with a byte-order mark", qPrintable(path));
-    return fault.isEmpty() && !bytes.startsWith("\xEF\xBB\xBF") ? rows
-                                                                : Rows{{QStringLiteral("<unreadable>")}};
 }
 
 Database &db()
@@ -220,7 +148,7 @@ private slots:
             {QStringLiteral("2000-01-05"), QStringLiteral("\""), 10000, QStringLiteral("1.00")},
             {QStringLiteral("2000-01-06"), QString(), 0, QStringLiteral("0.00")},
         };
-        Rows expected{{"Date", "Particulars", "Amount", "Entry ID"}};
+        CsvRows expected{{"Date", "Particulars", "Amount", "Entry ID"}};
         for (const Case &c : cases) {
             const qint64 id = insertEntry(c.dated, 1, 101, c.particulars, 0, c.credit);
             expected << QStringList{c.dated, c.particulars, c.amount, QString::number(id)};
@@ -230,7 +158,7 @@ private slots:
         }
         const QString file = out + QStringLiteral("/salary.csv");
         Export::accountEntries(db(), 1, 101, file);
-        const Rows rows = readBack(file);
+        const CsvRows rows = readCsvFile(file);
         QCOMPARE(rows.size(), expected.size());
         for (qsizetype r = 0; r < rows.size(); ++r)
             QCOMPARE(rows.at(r), expected.at(r));
@@ -276,13 +204,13 @@ private slots:
             told.append({done, total});
             return true;
         }));
-        const Rows expected{
+        const CsvRows expected{
             {"Date", "Account ID", "Account", "Kind", "Particulars", "Debit", "Credit", "Entry ID"},
             {"2013-08-20", "101", "SALARY", "income", "pay, August", "0.00", "150.00", QString::number(a)},
             {"2013-08-21", "201", "FOOD", "expense", "lunch", "1.23", "0.00", QString::number(b)},
             {"2013-08-22", "150", "", "", "gone", "0.00", "0.01", QString::number(c)},
         };
-        QCOMPARE(readBack(file), expected);
+        QCOMPARE(readCsvFile(file), expected);
         QCOMPARE(told.first(), (QPair<qint64, qint64>(0, 3)));
         QCOMPARE(told.last(), (QPair<qint64, qint64>(3, 3)));
     }
@@ -306,7 +234,7 @@ private slots:
         }));
         QVERIFY(calls >= 3);
         QCOMPARE(lastDone, entries);
-        const Rows rows = readBack(file);
+        const CsvRows rows = readCsvFile(file);
         QCOMPARE(rows.size(), entries + 1);
         qint64 previous = 0;
         for (qsizetype r = 1; r < rows.size(); ++r) {
@@ -370,7 +298,7 @@ private slots:
         insertEntry(QStringLiteral("2013-08-21"), 1, 201, QStringLiteral("food"), 7000, 0);
         const QString file = out + QStringLiteral("/report.csv");
         Export::report(db(), 1, true, 102, file);
-        const Rows expected{
+        const CsvRows expected{
             {"Account ID", "Account", "Total"},
             {"101", "SALARY", "0.01"},
             {"102", "RENT, RECEIVED", "1500.00"},
@@ -380,12 +308,12 @@ private slots:
             {"Date", "Particulars", "Amount", "Entry ID"},
             {"2013-08-20", "June", "500.00", QString::number(a)},
         };
-        QCOMPARE(readBack(file), expected);
+        QCOMPARE(readCsvFile(file), expected);
 
         Export::report(db(), 1, false, 0, file);
-        const Rows expense{
+        const CsvRows expense{
             {"Account ID", "Account", "Total"}, {"201", "FOOD", "0.70"}, {"", "Total Expense", "0.70"}};
-        QCOMPARE(readBack(file), expense);
+        QCOMPARE(readCsvFile(file), expense);
     }
 
     void proposedFileName_data()
