@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QHash>
 #include <QSaveFile>
+#include <charconv>
+#include <cstdint>
 #include <limits>
 
 namespace Export {
@@ -19,7 +21,7 @@ constexpr qsizetype WriteChunk = 1 << 20;
 const QString EntriesHeader[] = {QStringLiteral("Date"), QStringLiteral("Particulars"),
                                  QStringLiteral("Amount"), QStringLiteral("Entry ID")};
 
-bool needsQuotes(const QString &field)
+bool needsQuotes(QStringView field)
 {
     for (const QChar c : field) {
         if (c == u',' || c == u'"' || c == u'\r' || c == u'\n')
@@ -28,8 +30,40 @@ bool needsQuotes(const QString &field)
     return false;
 }
 
+void appendText(QByteArray &out, QStringView field)
+{
+    if (!needsQuotes(field)) {
+        out += field.toUtf8();
+        return;
+    }
+    out += '"';
+    out += field.toString().replace(u'"', QStringLiteral("\"\"")).toUtf8();
+    out += '"';
+}
+
+void appendNumber(QByteArray &out, std::uint64_t number)
+{
+    char digits[24];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+    out.append(digits, end - digits);
+}
+
+// Rounded to cents half away from zero, on the magnitude so that the sign stays exact.
+void appendAmount(QByteArray &out, std::int64_t units)
+{
+    const bool negative = units < 0;
+    const std::uint64_t magnitude = negative ? std::uint64_t(0) - std::uint64_t(units) : std::uint64_t(units);
+    const std::uint64_t cents = (magnitude + 50) / 100;
+    if (negative && cents != 0)
+        out += '-';
+    appendNumber(out, cents / 100);
+    out += '.';
+    out += char('0' + cents % 100 / 10);
+    out += char('0' + cents % 10);
+}
+
 // A CSV file under way: written beside the target, put in its place by commit(); destroyed
-// before that, it leaves nothing behind.
+// before that, it leaves nothing behind. Fields are added one by one, then the record ended.
 class CsvFile
 {
 public:
@@ -40,11 +74,35 @@ public:
         m_buffer.reserve(WriteChunk + 4096);
     }
 
-    void add(const QStringList &fields)
+    void text(QStringView field)
     {
-        m_buffer += record(fields);
+        separate();
+        appendText(m_buffer, field);
+    }
+    void amount(std::int64_t units)
+    {
+        separate();
+        appendAmount(m_buffer, units);
+    }
+    void number(std::int64_t number)
+    {
+        separate();
+        if (number < 0)
+            m_buffer += '-';
+        appendNumber(m_buffer, number < 0 ? std::uint64_t(0) - std::uint64_t(number) : std::uint64_t(number));
+    }
+    void endRecord()
+    {
+        m_buffer += "\r\n";
+        m_first = true;
         if (m_buffer.size() >= WriteChunk)
             flush();
+    }
+    void add(const QStringList &fields)
+    {
+        for (const QString &field : fields)
+            text(field);
+        endRecord();
     }
 
     void commit()
@@ -55,6 +113,13 @@ public:
     }
 
 private:
+    void separate()
+    {
+        if (!m_first)
+            m_buffer += ',';
+        m_first = false;
+    }
+
     void flush()
     {
         if (m_file.write(m_buffer) != m_buffer.size())
@@ -72,6 +137,7 @@ private:
 
     QSaveFile m_file;
     QByteArray m_buffer;
+    bool m_first = true;
 };
 
 // Reads a query page after page by its key, the first column. The SQL ends with
@@ -101,13 +167,18 @@ bool forEachRow(Database &db, const QString &sql, const QVariantList &filter, Ro
 // A stored date as yyyy-mm-dd; a text that is no date stays as it stands.
 QString dateText(const QString &stored)
 {
+    // The stored form is already yyyy-mm-dd: nothing to read (a text of that shape that is no
+    // date would stay as it stands anyway).
+    const bool isoShape = stored.size() == 10 && stored.at(4) == u'-' && stored.at(7) == u'-';
+    if (isoShape)
+        return stored;
     const std::optional<QDate> date = DateText::parseStored(stored);
     return date ? DateText::toStored(*date) : stored;
 }
 
-QString amountOf(const Statement &row, int column)
+std::int64_t unitsOf(const Statement &row, int column)
 {
-    return amountText(Money::fromUnits(row.isNull(column) ? 0 : row.int64(column)));
+    return row.isNull(column) ? 0 : row.int64(column);
 }
 
 struct Account
@@ -135,7 +206,11 @@ qint64 addEntries(CsvFile &csv, Database &db, int userId, int accountId, bool in
                QStringLiteral("SELECT EntryID, Dated, Particulars, Debit, Credit FROM tblEntries "
                               "WHERE userID = ? AND accID = ? AND EntryID > ? ORDER BY EntryID"),
                {userId, accountId}, [&csv, &count, amount](const Statement &row) {
-                   csv.add({dateText(row.text(1)), row.text(2), amountOf(row, amount), row.text(0)});
+                   csv.text(dateText(row.text(1)));
+                   csv.text(row.text(2));
+                   csv.amount(unitsOf(row, amount));
+                   csv.number(row.int64(0));
+                   csv.endRecord();
                    ++count;
                    return true;
                });
@@ -156,8 +231,9 @@ ExportError::ExportError(const QString &message) : std::runtime_error(message.to
 
 QString amountText(Money amount)
 {
-    // The shown form, rounded to cents the same way, without its thousands separators.
-    return amount.toDisplayString().remove(u',');
+    QByteArray text;
+    appendAmount(text, amount.units());
+    return QString::fromLatin1(text);
 }
 
 QByteArray record(const QStringList &fields)
@@ -166,14 +242,7 @@ QByteArray record(const QStringList &fields)
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
             line += ',';
-        const QString &field = fields.at(i);
-        if (needsQuotes(field)) {
-            line += '"';
-            line += QString(field).replace(u'"', QStringLiteral("\"\"")).toUtf8();
-            line += '"';
-        } else {
-            line += field.toUtf8();
-        }
+        appendText(line, fields.at(i));
     }
     line += "\r\n";
     return line;
@@ -240,21 +309,29 @@ bool ledger(Database &db, int userId, const QString &file, const Progress &progr
     const QString incomeKind = QStringLiteral("income"), expenseKind = QStringLiteral("expense");
     // "+userID" keeps SQLite from reading the user's entries through the account index (and
     // sorting each page): the entries are read in the order of their ids, the user's picked out.
-    const bool finished =
-        forEachRow(db,
-                   QStringLiteral("SELECT EntryID, Dated, accID, Particulars, Debit, Credit FROM tblEntries "
-                                  "WHERE +userID = ? AND EntryID > ? ORDER BY EntryID"),
-                   {userId}, [&](const Statement &row) {
-                       const qint64 accountId = row.int64(2);
-                       const auto found = accounts.constFind(accountId);
-                       const bool known = found != accounts.cend() && !row.isNull(2);
-                       csv.add({dateText(row.text(1)), row.isNull(2) ? QString() : QString::number(accountId),
-                                known ? found->name : QString(),
-                                known ? (found->income ? incomeKind : expenseKind) : QString(), row.text(3),
-                                amountOf(row, 4), amountOf(row, 5), row.text(0)});
-                       ++done;
-                       return !progress || done % PageRows != 0 || progress(done, total);
-                   });
+    const bool finished = forEachRow(
+        db,
+        QStringLiteral("SELECT EntryID, Dated, accID, Particulars, Debit, Credit FROM tblEntries "
+                       "WHERE +userID = ? AND EntryID > ? ORDER BY EntryID"),
+        {userId}, [&](const Statement &row) {
+            const qint64 accountId = row.int64(2);
+            const auto found = accounts.constFind(accountId);
+            const bool known = found != accounts.cend() && !row.isNull(2);
+            csv.text(dateText(row.text(1)));
+            if (row.isNull(2))
+                csv.text(QString());
+            else
+                csv.number(accountId);
+            csv.text(known ? QStringView(found->name) : QStringView());
+            csv.text(known ? QStringView(found->income ? incomeKind : expenseKind) : QStringView());
+            csv.text(row.text(3));
+            csv.amount(unitsOf(row, 4));
+            csv.amount(unitsOf(row, 5));
+            csv.number(row.int64(0));
+            csv.endRecord();
+            ++done;
+            return !progress || done % PageRows != 0 || progress(done, total);
+        });
     if (!finished)
         return false;
     if (progress && !progress(done, std::max(done, total)))
