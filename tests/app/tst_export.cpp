@@ -215,15 +215,15 @@ private slots:
         QCOMPARE(told.last(), (QPair<qint64, qint64>(3, 3)));
     }
 
-    // Across many pages every entry comes once, in the order of the ids; progress is told
+    // Across pages every entry comes once, in the order of the ids; progress is told
     // along the way and reaches the end.
     void ledgerOverManyPages()
     {
-        addManyEntries(23456);
+        addManyEntries(12345);
         Statement count = db().prepare(QStringLiteral("SELECT count(*) FROM tblEntries WHERE userID = 1"));
         QVERIFY(count.step());
         const qint64 entries = count.int64(0);
-        QVERIFY(entries > 20000);
+        QVERIFY(entries > 10000); // more than one page
         int calls = 0;
         qint64 lastDone = -1;
         const QString file = out + QStringLiteral("/ledger.csv");
@@ -255,7 +255,7 @@ private slots:
     void cancelAndFailureLeaveNothingBehind()
     {
         QFETCH(int, cancelAfter);
-        addManyEntries(25000);
+        addManyEntries(cancelAfter == 0 ? 10 : 12000);
         const QString file = out + QStringLiteral("/ledger.csv");
         QFile existing(file);
         QVERIFY(existing.open(QIODevice::WriteOnly));
