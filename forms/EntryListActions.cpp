@@ -127,6 +127,10 @@ QMenu *EntryListActions::makeContextMenu()
     menu->addSeparator();
     QWidget *window = m_view->window();
     menu->addAction(QStringLiteral("Deleted E&ntries…"), this, [window] { frmDeletedEntries::open(window); });
+    if (m_windowItems) {
+        menu->addSeparator();
+        m_windowItems(menu);
+    }
     return menu;
 }
 

@@ -38,6 +38,8 @@ public:
     void deleteSelected();
     // The list's context menu, made anew with the current state; the caller shows it.
     QMenu *makeContextMenu();
+    // Items of the list's window, added at the end of every context menu after a separator.
+    void setWindowItems(std::function<void(QMenu *)> addItems) { m_windowItems = std::move(addItems); }
 
     // Shows new rows in the list, keeping the scroll position and, where it still is in the
     // list, the current line. Without rows, the rows shown are read again where they are paged
@@ -59,4 +61,5 @@ private:
 
     QTreeView *m_view;
     EntriesModel *m_model;
+    std::function<void(QMenu *)> m_windowItems;
 };

@@ -12,6 +12,7 @@
 #include "forms/AmountBox.h"
 #include "forms/EntriesModel.h"
 #include "forms/EntryListActions.h"
+#include "forms/ExportWindows.h"
 #include "forms/FormRoutines.h"
 #include "forms/FormStyle.h"
 #include "forms/TextBoxFocus.h"
@@ -21,6 +22,7 @@
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QScreen>
 #include <algorithm>
@@ -100,6 +102,10 @@ frmEntry::frmEntry(QWidget *owner)
 
     setUpEntriesList(ui->lstEntries, m_entries);
     m_listActions = new EntryListActions(ui->lstEntries, m_entries);
+    m_listActions->setWindowItems([this](QMenu *menu) {
+        menu->addAction(QStringLiteral("E&xport…"), this,
+                        [this] { ExportWindows::exportAccountEntries(this, int(accID)); });
+    });
     // Read aloud: each field by its label, the balance with its heading.
     Accessibility::nameFieldsByTheirLabels(this);
     Accessibility::readWithHeading(ui->lblBalance, ui->Label4);

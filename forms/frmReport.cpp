@@ -10,6 +10,7 @@
 #include "forms/AccountEntries.h"
 #include "forms/EntriesModel.h"
 #include "forms/EntryListActions.h"
+#include "forms/ExportWindows.h"
 #include "forms/FormStyle.h"
 #include "forms/WindowPictures.h"
 #include "forms/frmEntry.h"
@@ -17,6 +18,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QMenu>
 #include <QShowEvent>
 
 // Everything in which the two reports differ, apart from the account set and the grand total
@@ -124,6 +126,16 @@ frmReport::frmReport(Side side)
     ui->lstEntries->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_entries->setEmptyLine(1, QStringLiteral("No Entry Found"));
     m_listActions = new EntryListActions(ui->lstEntries, m_entries);
+    m_listActions->setWindowItems([this](QMenu *menu) { addExportItems(menu); });
+    // The account list's context menu exports as the entries' does.
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint &at) {
+        auto *menu = new QMenu(list);
+        menu->setObjectName(QStringLiteral("mnuReport"));
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        addExportItems(menu);
+        menu->popup(list->mapToGlobal(at));
+    });
 
     FormStyle::setButtonColor(ui->cmdNewEntry, FormStyle::StrongAddButton);
     FormStyle::setButtonColor(ui->cmdRefresh, FormStyle::ShowButton);
@@ -386,6 +398,17 @@ void frmReport::cmdNewEntry_Click()
     }
     // The report stays as it is; postings show after "&Refresh Data".
     frmEntry::openForAccount(*account, this);
+}
+
+void frmReport::addExportItems(QMenu *menu)
+{
+    menu->addAction(QStringLiteral("E&xport…"), this, [this] {
+        bool isNumber = false;
+        const int id = Module1::GetPrefix(ui->lstAccounts->Text(), QStringLiteral("-")).toInt(&isNumber);
+        ExportWindows::exportReport(this, m_side == Income, isNumber && selectedAccount() ? id : 0);
+    });
+    menu->addAction(QStringLiteral("Export the &Whole Ledger…"), this,
+                    [this] { ExportWindows::exportLedger(this); });
 }
 
 void frmReport::cmdClose_Click()

@@ -13,6 +13,7 @@ struct BookChanges;
 class EntriesModel;
 class EntryListActions;
 class QLabel;
+class QMenu;
 class Recordset;
 
 // The income report and the expense report: one window design, built once for each side of
@@ -68,6 +69,8 @@ private:
     void chartChanged(const BookChanges &changes);
     static void setElidedText(QLabel *label, const QString &text);
     void reportReadFailure(const QString &what, const QString &description);
+    // "Export…" (the report) and "Export the Whole Ledger…".
+    void addExportItems(QMenu *menu);
 
     const Side m_side;
     std::unique_ptr<Ui::frmReport> ui;

@@ -148,6 +148,7 @@ private slots:
     void killedDuringABackupLeavesBookAndBackupsWhole();
     void killedDuringARestoreLeavesBookAndBackupsWhole();
     void worksOnABookOnAServer();
+    void exportsALedgerOrAnAccount();
 };
 
 void AdminToolTest::createsADemoDatabaseWithEntries()
@@ -820,6 +821,97 @@ void AdminToolTest::worksOnABookOnAServer()
     }
     QCOMPARE(entries(book), 2000);
     QCOMPARE(entries(back), 2000);
+
+    // The server book exports what its file exported: the copy kept every id.
+    const QString fromFile = env.path(QStringLiteral("file.csv")),
+                  fromServer = env.path(QStringLiteral("server.csv"));
+    QCOMPARE(admin({QStringLiteral("export"), file, QStringLiteral("1"), fromFile}).exitCode, 0);
+    run = admin({QStringLiteral("export"), book, QStringLiteral("qorel"), fromServer});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(run.out, QStringLiteral("Exported 2000 entries to %1\n").arg(fromServer));
+    QCOMPARE(digest(fromServer), digest(fromFile));
+}
+
+// CSV lines of a file (no field of these books holds a line break), each with its CRLF.
+QList<QByteArray> csvLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> lines = file.readAll().split('\n');
+    if (lines.isEmpty() || !lines.last().isEmpty())
+        return {"the file does not end with a line end"};
+    lines.removeLast();
+    for (QByteArray &line : lines) {
+        if (!line.endsWith('\r'))
+            return {"a line without CR: " + line};
+        line.chop(1);
+    }
+    return lines;
+}
+
+void AdminToolTest::exportsALedgerOrAnAccount()
+{
+    TestEnvironment env;
+    const QString file = demoBook(env, 300);
+    QVERIFY(!file.isEmpty());
+    auto count = [&file](const QString &where) {
+        auto db = Database::open(file);
+        Statement s = db->prepare(QStringLiteral("SELECT count(*) FROM tblEntries WHERE ") + where);
+        return s.step() ? s.int64(0) : -1;
+    };
+
+    const QString ledger = env.path(QStringLiteral("ledger.csv"));
+    Run run = admin({QStringLiteral("export"), file, QStringLiteral("qorel"), ledger});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(run.out, QStringLiteral("Exported 300 entries to %1\n").arg(ledger));
+    QList<QByteArray> lines = csvLines(ledger);
+    QCOMPARE(lines.size(), 301);
+    QCOMPARE(lines.first(), QByteArray("Date,Account ID,Account,Kind,Particulars,Debit,Credit,Entry ID"));
+
+    const QString salary = env.path(QStringLiteral("salary.csv"));
+    run = admin({QStringLiteral("export"), file, QStringLiteral("1"), salary, QStringLiteral("--account"),
+                 QStringLiteral("101")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const qint64 salaryEntries = count(QStringLiteral("userID = 1 AND accID = 101"));
+    QVERIFY(salaryEntries > 0);
+    lines = csvLines(salary);
+    QCOMPARE(lines.size(), salaryEntries + 1);
+    QCOMPARE(lines.first(), QByteArray("Date,Particulars,Amount,Entry ID"));
+
+    // Refusals: one line, no file made, an existing file left as it was.
+    const struct
+    {
+        QStringList args;
+        int exitCode;
+        QString saying;
+    } refusals[] = {
+        {{file, QStringLiteral("nobody"), env.path(QStringLiteral("a.csv"))},
+         1,
+         QStringLiteral("no user \"nobody\"")},
+        {{file, QStringLiteral("1"), ledger}, 1, QStringLiteral("already exists")},
+        {{file, QStringLiteral("1"), env.path(QStringLiteral("a.csv")), QStringLiteral("--account"),
+          QStringLiteral("199")},
+         1,
+         QStringLiteral("no account 199")},
+        {{file, QStringLiteral("1"), env.path(QStringLiteral("nowhere/a.csv"))},
+         1,
+         QStringLiteral("Could not write")},
+        {{file, QStringLiteral("1"), env.path(QStringLiteral("a.csv")), QStringLiteral("--account")},
+         2,
+         QStringLiteral("--account needs")},
+        {{file, QStringLiteral("1")}, 2, QStringLiteral("export needs BOOK USER FILE")},
+    };
+    const QByteArray before = digest(ledger);
+    for (const auto &refusal : refusals) {
+        run = admin(QStringList{QStringLiteral("export")} + refusal.args);
+        QVERIFY2(run.exitCode == refusal.exitCode, qPrintable(refusal.args.join(u' ')));
+        QVERIFY2(run.err.startsWith(QStringLiteral("tillwise-admin: ")) && run.err.contains(refusal.saying),
+                 qPrintable(run.err));
+    }
+    QCOMPARE(digest(ledger), before);
+    QCOMPARE(filesIn(env.path(QString())).filter(QStringLiteral(".csv")),
+             (QStringList{QStringLiteral("ledger.csv"), QStringLiteral("salary.csv")}));
 }
 
 QTEST_GUILESS_MAIN(AdminToolTest)

@@ -306,6 +306,15 @@ void tour(TourPlatform &platform)
 
     clickButton(QStringLiteral("4"), QStringLiteral("22"));
     save(&frmIncome::instance(), QStringLiteral("income-report"));
+    // The report's exports, from the context menu of its account list.
+    if (auto *accounts = frmIncome::instance().findChild<QWidget *>(QStringLiteral("lstIncomeAccounts"))) {
+        emit accounts->customContextMenuRequested(QPoint(40, 20));
+        QApplication::processEvents();
+        if (QWidget *menu = QApplication::activePopupWidget()) {
+            save(menu, QStringLiteral("report-context-menu"));
+            menu->close();
+        }
+    }
     frmIncome::instance().hide();
     clickButton(QStringLiteral("4"), QStringLiteral("23"));
     save(&frmExpense::instance(), QStringLiteral("expense-report"));

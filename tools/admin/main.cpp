@@ -9,6 +9,7 @@
 #include "app/BookCopy.h"
 #include "app/BookPassword.h"
 #include "app/Database.h"
+#include "app/Export.h"
 #include "app/Money.h"
 #include "app/Schema.h"
 
@@ -20,6 +21,7 @@
 #include <QStringList>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
@@ -49,6 +51,9 @@ const char Usage[] =
     "  tillwise-admin verify BOOK                          (integrity, format, counts, totals)\n"
     "  tillwise-admin copy SOURCE DEST                     (a whole book, file to server or server to file:\n"
     "                                                      ids, users and totals kept, compared afterwards)\n"
+    "  tillwise-admin export BOOK USER FILE.csv [--account ID]\n"
+    "                                                      (USER: an id or a name; the user's whole ledger\n"
+    "                                                      as CSV, or the entries of one account)\n"
     "  tillwise-admin --version\n"
     "\n"
     "BOOK is a book file, or a book on a PostgreSQL server: postgresql://HOST[:PORT]/DATABASE or any\n"
@@ -522,6 +527,58 @@ int verify(const QStringList &args)
     return ExitRefused;
 }
 
+// The user of an id or a name; refused when the book has no such user.
+int userOf(Database &db, const QString &user)
+{
+    bool isId = false;
+    const int id = user.toInt(&isId);
+    Statement find = db.prepare(isId ? QStringLiteral("SELECT UserID FROM tblUsers WHERE UserID = ?")
+                                     : QStringLiteral("SELECT UserID FROM tblUsers WHERE UserName = ?"));
+    find.bind({isId ? QVariant(id) : QVariant(user)});
+    if (!find.step())
+        throw AdminError(QStringLiteral("The book has no user \"%1\"; nothing was written.").arg(user));
+    const int found = int(find.int64(0));
+    if (find.step())
+        throw AdminError(
+            QStringLiteral("The book has more than one user named \"%1\": give the user's id.").arg(user));
+    return found;
+}
+
+int exportCsv(QStringList args)
+{
+    std::optional<int> account;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--account")); at >= 0) {
+        if (at + 1 >= args.size())
+            throw UsageError{QStringLiteral("--account needs the account's ID.")};
+        account = toNumber(args.at(at + 1), "ID");
+        args.remove(at, 2);
+    }
+    if (args.size() != 3)
+        throw UsageError{QStringLiteral("export needs BOOK USER FILE.")};
+    const QString &file = args.at(2);
+    if (QFileInfo::exists(file))
+        throw AdminError(QStringLiteral("The file \"%1\" already exists; nothing was written.").arg(file));
+    auto db = openBook(args.at(0));
+    const int user = userOf(*db, args.at(1));
+    qint64 written = 0;
+    if (account) {
+        written = Export::accountEntries(*db, user, *account, file);
+    } else {
+        const bool tty = isatty(STDERR_FILENO);
+        Export::ledger(*db, user, file, [tty, &written](qint64 done, qint64 total) {
+            written = done;
+            if (tty)
+                std::fprintf(stderr, "\r  %lld of %lld entries", static_cast<long long>(done),
+                             static_cast<long long>(total));
+            return true;
+        });
+        if (tty)
+            std::fputs("\n", stderr);
+    }
+    std::printf("Exported %lld entries to %s\n", static_cast<long long>(written), qPrintable(file));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -566,6 +623,8 @@ int main(int argc, char *argv[])
             return verify(args);
         if (command == QLatin1String("copy"))
             return copy(args);
+        if (command == QLatin1String("export"))
+            return exportCsv(args);
         throw UsageError{QStringLiteral("There is no command \"%1\".").arg(command)};
     } catch (const UsageError &e) {
         std::fprintf(stderr, "tillwise-admin: %s\n%s", qPrintable(e.message), Usage);
