@@ -27,12 +27,6 @@ const QString NameFormat = QStringLiteral("yyyy-MM-dd_HHmmss");
 // 2026-12-13_104501.mdb, or 2026-12-13_104501-2.mdb for a second copy in the same second.
 const QRegularExpression BackupName(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2}_\\d{6})(-\\d+)?\\.mdb$"));
 
-qint64 count(Database &db, const QString &sql)
-{
-    Statement statement = db.prepare(sql);
-    return statement.step() ? statement.int64(0) : 0;
-}
-
 // Writes the file's data to the disk; false when the system refuses.
 bool syncPath(const QString &path, bool folder)
 {
@@ -76,11 +70,11 @@ void checkContents(Database &db, Report &report)
         }
     }
     report.versionKnown = true;
-    report.entries = count(db, QStringLiteral("SELECT count(*) FROM tblEntries"));
-    report.users = count(db, QStringLiteral("SELECT count(*) FROM tblUsers"));
-    report.accounts = count(db, QStringLiteral("SELECT count(*) FROM tblAccounts"));
+    report.entries = db.number(QStringLiteral("SELECT count(*) FROM tblEntries"));
+    report.users = db.number(QStringLiteral("SELECT count(*) FROM tblUsers"));
+    report.accounts = db.number(QStringLiteral("SELECT count(*) FROM tblAccounts"));
     if (db.hasTable(QStringLiteral("tblDeletedEntries")))
-        report.deletedEntries = count(db, QStringLiteral("SELECT count(*) FROM tblDeletedEntries"));
+        report.deletedEntries = db.number(QStringLiteral("SELECT count(*) FROM tblDeletedEntries"));
 
     // One pass over the entries for the book's sums and each account's.
     Statement sums = db.prepare(QStringLiteral(
@@ -209,7 +203,7 @@ Summary summarize(const QString &path, const QByteArray &key)
         auto db = Database::openPlain(path, key, Database::Plain::ReadOnly);
         if (db->schemaVersion() > Schema::CurrentVersion)
             return summary;
-        summary.entries = count(*db, QStringLiteral("SELECT count(*) FROM tblEntries"));
+        summary.entries = db->number(QStringLiteral("SELECT count(*) FROM tblEntries"));
         Statement totals = db->prepare(QStringLiteral("SELECT TotalCredit, TotalDebit FROM tblTotals"));
         if (totals.step()) {
             summary.totalIncome = totals.int64(0);

@@ -76,12 +76,6 @@ private:
     bool m_started = false;
 };
 
-qint64 count(Database &db, const QString &sql)
-{
-    Statement s = db.prepare(sql);
-    return s.step() ? s.int64(0) : 0;
-}
-
 // Two values of one column as the two engines give them: whole numbers as numbers, text as text.
 bool same(const QVariant &a, const QVariant &b)
 {
@@ -135,7 +129,7 @@ void removeHalfMade(const QString &destination, std::unique_ptr<Database> &made)
 QStringList rowDifferences(Database &a, Database &b, const Progress &progress)
 {
     QStringList found;
-    const qint64 total = count(a, QStringLiteral("SELECT count(*) FROM tblEntries"));
+    const qint64 total = a.number(QStringLiteral("SELECT count(*) FROM tblEntries"));
     qint64 compared = 0;
     for (const Table &table : tables()) {
         RowReader left(a, table), right(b, table);
@@ -188,7 +182,7 @@ Counts copy(const QString &source, const QByteArray &sourceKey, const QString &d
                                                                   : Database::Access::Automatic);
     Database::ReadSnapshot snapshot(*from);
     Counts counts;
-    counts.entries = count(*from, QStringLiteral("SELECT count(*) FROM tblEntries"));
+    counts.entries = from->number(QStringLiteral("SELECT count(*) FROM tblEntries"));
 
     std::unique_ptr<Database> to;
     try {

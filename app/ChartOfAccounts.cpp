@@ -32,25 +32,17 @@ QString kindName(bool income)
     return income ? QStringLiteral("income") : QStringLiteral("expense");
 }
 
-qint64 count(Database &db, const QString &sql, const QVariantList &values)
-{
-    Statement statement = db.prepare(sql);
-    statement.bind(values);
-    return statement.step() ? statement.int64(0) : 0;
-}
-
 // The lowest id from first to last that no row of the table has: the first id itself, or the
 // first one after a taken id. The table and column are the program's own names.
 std::optional<int> firstFreeId(Database &db, const QString &table, const QString &column, int first, int last)
 {
     const qint64 id =
-        count(db,
-              QStringLiteral("SELECT min(c) FROM (SELECT CAST(? AS INTEGER) AS c WHERE NOT EXISTS "
-                             "(SELECT 1 FROM %1 WHERE %2 = ?) UNION ALL "
-                             "SELECT %2 + 1 FROM %1 a WHERE %2 BETWEEN ? AND ? AND "
-                             "NOT EXISTS (SELECT 1 FROM %1 b WHERE b.%2 = a.%2 + 1)) AS free")
-                  .arg(table, column),
-              {first, first, first, last});
+        db.number(QStringLiteral("SELECT min(c) FROM (SELECT CAST(? AS INTEGER) AS c WHERE NOT EXISTS "
+                                 "(SELECT 1 FROM %1 WHERE %2 = ?) UNION ALL "
+                                 "SELECT %2 + 1 FROM %1 a WHERE %2 BETWEEN ? AND ? AND "
+                                 "NOT EXISTS (SELECT 1 FROM %1 b WHERE b.%2 = a.%2 + 1)) AS free")
+                      .arg(table, column),
+                  {first, first, first, last});
     if (id < first || id > last)
         return std::nullopt;
     return int(id);
@@ -102,10 +94,9 @@ void checkDetails(Database &db, const Account &a)
 void checkNotLastInUse(Database &db, const Account &a)
 {
     const qint64 inUse =
-        count(db,
-              QStringLiteral(
-                  "SELECT count(*) FROM tblAccounts WHERE UserID = ? AND AccType = ? AND AccRetired = 0"),
-              {a.userId, a.income ? 1 : 0});
+        db.number(QStringLiteral(
+                      "SELECT count(*) FROM tblAccounts WHERE UserID = ? AND AccType = ? AND AccRetired = 0"),
+                  {a.userId, a.income ? 1 : 0});
     if (!a.retired && inUse <= 1)
         throw ChartError(
             QStringLiteral("\"%1\" is your last %2 account in use; the ribbon needs one of each kind "
@@ -286,15 +277,14 @@ std::optional<Category> category(Database &db, int id)
 
 int accountsInCategory(Database &db, int categoryId)
 {
-    return int(count(db, QStringLiteral("SELECT count(*) FROM tblAccounts WHERE CatID = ?"), {categoryId}));
+    return int(db.number(QStringLiteral("SELECT count(*) FROM tblAccounts WHERE CatID = ?"), {categoryId}));
 }
 
 bool hasEntries(Database &db, int accountId)
 {
-    return count(db,
-                 QStringLiteral("SELECT EXISTS (SELECT 1 FROM tblEntries WHERE accID = ?) OR "
-                                "EXISTS (SELECT 1 FROM tblDeletedEntries WHERE accID = ?)"),
-                 {accountId, accountId}) != 0;
+    return db.number(QStringLiteral("SELECT EXISTS (SELECT 1 FROM tblEntries WHERE accID = ?) OR "
+                                    "EXISTS (SELECT 1 FROM tblDeletedEntries WHERE accID = ?)"),
+                     {accountId, accountId}) != 0;
 }
 
 int nextAccountId(Database &db, bool income)
@@ -420,7 +410,7 @@ AccountChange bringBackAccount(const Account &account)
 
 AccountChange deleteAccount(Database &db, const Account &account)
 {
-    if (count(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM tblEntries WHERE accID = ?)"), {account.id}))
+    if (db.number(QStringLiteral("SELECT EXISTS (SELECT 1 FROM tblEntries WHERE accID = ?)"), {account.id}))
         throw ChartError(
             QStringLiteral("The account \"%1\" has entries and cannot be deleted. Retire it instead: "
                            "it leaves the ribbon and the lists, and its entries still count.")

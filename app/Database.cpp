@@ -101,6 +101,13 @@ void Database::execute(const QString &sql, const QVariantList &values)
     }
 }
 
+qint64 Database::number(const QString &sql, const QVariantList &values)
+{
+    Statement statement = prepare(sql);
+    statement.bind(values);
+    return statement.step() && !statement.isNull(0) ? statement.int64(0) : 0;
+}
+
 void Database::watchOtherCopies(std::function<void(const QStringList &)>)
 {}
 

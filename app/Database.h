@@ -182,6 +182,9 @@ public:
     virtual Statement prepare(const QString &sql) = 0;
     // Runs one statement with bound values.
     void execute(const QString &sql, const QVariantList &values = {});
+    // The first column of the first row a query gives, as a whole number (counts, sums, EXISTS);
+    // 0 when it gives no row or NULL.
+    qint64 number(const QString &sql, const QVariantList &values = {});
     // Runs a script of statements without values (schema changes).
     virtual void executeScript(const QString &sql) = 0;
     // Writes rows into a table in bulk, inside the caller's transaction.

@@ -217,13 +217,6 @@ qint64 addEntries(CsvFile &csv, Database &db, int userId, int accountId, bool in
     return count;
 }
 
-qint64 number(Database &db, const QString &sql, const QVariantList &values)
-{
-    Statement s = db.prepare(sql);
-    s.bind(values);
-    return s.step() && !s.isNull(0) ? s.int64(0) : 0;
-}
-
 } // namespace
 
 ExportError::ExportError(const QString &message) : std::runtime_error(message.toStdString())
@@ -269,13 +262,12 @@ void report(Database &db, int userId, bool income, int selectedAccountId, const 
                                                    "AND UserID = ? AND AccRetired = 0 ORDER BY AccID"));
     accounts.bind({income ? 1 : 0, userId});
     while (accounts.step()) {
-        const qint64 total = number(db, totalSql, {accounts.int64(0)});
+        const qint64 total = db.number(totalSql, {accounts.int64(0)});
         csv.add({accounts.text(0), accounts.text(1), amountText(Money::fromUnits(total))});
     }
-    const qint64 grandTotal = number(db,
-                                     income ? QStringLiteral("SELECT TotalCredit FROM tblTotals")
-                                            : QStringLiteral("SELECT TotalDebit FROM tblTotals"),
-                                     {});
+    const qint64 grandTotal = db.number(income ? QStringLiteral("SELECT TotalCredit FROM tblTotals")
+                                               : QStringLiteral("SELECT TotalDebit FROM tblTotals"),
+                                        {});
     csv.add({QString(), income ? QStringLiteral("Total Income") : QStringLiteral("Total Expense"),
              amountText(Money::fromUnits(grandTotal))});
     if (selectedAccountId != 0) {
@@ -296,7 +288,7 @@ bool ledger(Database &db, int userId, const QString &file, const Progress &progr
     while (all.step())
         accounts.insert(all.int64(0), {all.text(1), !all.isNull(2) && all.int64(2) != 0});
     const qint64 total =
-        progress ? number(db, QStringLiteral("SELECT count(*) FROM tblEntries WHERE userID = ?"), {userId})
+        progress ? db.number(QStringLiteral("SELECT count(*) FROM tblEntries WHERE userID = ?"), {userId})
                  : 0;
     if (progress && !progress(0, total))
         return false;
