@@ -3,14 +3,15 @@
 # Everything the build, the tests and the program need, as Debian packages.
 TILLWISE_PACKAGES=(
   g++ make cmake pkg-config ccache
-  qt6-base-dev libgl-dev
+  # Qt Charts' CMake files need Qt6OpenGL's, which qt6-charts-dev does not pull in.
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
   libsqlcipher-dev libsodium-dev libgif-dev
   postgresql libpq-dev
   libicu-dev
   libbenchmark-dev
   xvfb xauth openbox x11-utils libxtst-dev
   fonts-liberation fonts-dejavu-core
-  librsvg2-bin
+  librsvg2-bin poppler-utils
   desktop-file-utils appstream dpkg-dev man-db
 )
 
