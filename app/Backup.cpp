@@ -50,26 +50,33 @@ void removeFileAndJournals(const QString &path)
         QFile::remove(path + QLatin1String(suffix));
 }
 
-// The month totals (format 4 on) against the entries' sums per user, account and month: every
-// row that differs from them, or a month with entries and no row.
-bool monthTotalsMatch(Database &db, int schemaVersion)
+// Debit and credit sums, keyed by what they are the sums of.
+template <typename Key>
+using SumsBy = QHash<Key, QPair<qint64, qint64>>;
+
+// Compares kept totals (rows of key columns, then debit and credit) with the sums worked out
+// from the entries: every kept row equals its sums, a row without entries holds zeros, and
+// every sum has its row.
+template <typename Key, typename ReadKey>
+bool keptTotalsMatch(Database &db, const QString &sql, const SumsBy<Key> &ledger, ReadKey readKey,
+                     int keyColumns)
 {
-    if (schemaVersion < 4)
-        return true;
-    const QString month = QStringLiteral("coalesce(substr(Dated, 1, 7), '')");
-    return db.number(
-               QStringLiteral(
-                   "SELECT count(*) FROM (SELECT coalesce(userID, 0) AS u, coalesce(accID, 0) AS a, %1 AS m, "
-                   "coalesce(sum(Debit), 0) AS d, coalesce(sum(Credit), 0) AS c FROM tblEntries "
-                   "GROUP BY coalesce(userID, 0), coalesce(accID, 0), %1) l "
-                   "LEFT JOIN tblMonthTotals t ON t.userID = l.u AND t.accID = l.a AND t.Month = l.m "
-                   "WHERE t.Debit IS NULL OR t.Debit <> l.d OR t.Credit <> l.c")
-                   .arg(month)) == 0 &&
-           db.number(QStringLiteral(
-                         "SELECT count(*) FROM tblMonthTotals t WHERE (t.Debit <> 0 OR t.Credit <> 0) "
-                         "AND NOT EXISTS (SELECT 1 FROM tblEntries e WHERE coalesce(e.userID, 0) = t.userID "
-                         "AND coalesce(e.accID, 0) = t.accID AND %1 = t.Month)")
-                         .arg(month)) == 0;
+    Statement kept = db.prepare(sql);
+    qint64 matched = 0;
+    while (kept.step()) {
+        const auto it = ledger.constFind(readKey(kept));
+        const QPair<qint64, qint64> sums{kept.int64(keyColumns), kept.int64(keyColumns + 1)};
+        if (it == ledger.constEnd()) {
+            // An account (or month) whose entries are all gone keeps a row of zeros.
+            if (sums != QPair<qint64, qint64>{0, 0})
+                return false;
+        } else if (*it != sums) {
+            return false;
+        } else {
+            ++matched;
+        }
+    }
+    return matched == ledger.size();
 }
 
 void checkContents(Database &db, Report &report)
@@ -98,34 +105,40 @@ void checkContents(Database &db, Report &report)
     if (db.hasTable(QStringLiteral("tblDeletedEntries")))
         report.deletedEntries = db.number(QStringLiteral("SELECT count(*) FROM tblDeletedEntries"));
 
-    // One pass over the entries for the book's sums and each account's.
-    Statement sums = db.prepare(QStringLiteral(
-        "SELECT coalesce(userID, 0), coalesce(accID, 0), coalesce(sum(Debit), 0), coalesce(sum(Credit), 0) "
-        "FROM tblEntries GROUP BY 1, 2"));
-    QHash<QPair<qint64, qint64>, QPair<qint64, qint64>> ledger;
+    // One pass over the entries for the book's sums, each account's and (format 4 on) each
+    // account's per month.
+    Statement sums = db.prepare(QStringLiteral("SELECT coalesce(userID, 0), coalesce(accID, 0), "
+                                               "coalesce(substr(Dated, 1, 7), ''), coalesce(sum(Debit), 0), "
+                                               "coalesce(sum(Credit), 0) FROM tblEntries GROUP BY 1, 2, 3"));
+    using Account = QPair<qint64, qint64>;
+    using AccountMonth = QPair<Account, QString>;
+    SumsBy<Account> accounts;
+    SumsBy<AccountMonth> months;
     while (sums.step()) {
-        ledger.insert({sums.int64(0), sums.int64(1)}, {sums.int64(2), sums.int64(3)});
-        report.totalExpense += sums.int64(2);
-        report.totalIncome += sums.int64(3);
+        const qint64 debit = sums.int64(3), credit = sums.int64(4);
+        QPair<qint64, qint64> &account = accounts[{sums.int64(0), sums.int64(1)}];
+        account.first += debit;
+        account.second += credit;
+        months.insert({{sums.int64(0), sums.int64(1)}, sums.text(2)}, {debit, credit});
+        report.totalExpense += debit;
+        report.totalIncome += credit;
     }
-    bool match = true;
     Statement totals = db.prepare(QStringLiteral("SELECT TotalDebit, TotalCredit FROM tblTotals"));
-    match = totals.step() && totals.int64(0) == report.totalExpense && totals.int64(1) == report.totalIncome;
-    Statement accounts =
-        db.prepare(QStringLiteral("SELECT userID, accID, Debit, Credit FROM tblAccountTotals"));
-    qint64 accountRows = 0;
-    while (match && accounts.step()) {
-        const auto it = ledger.constFind({accounts.int64(0), accounts.int64(1)});
-        const QPair<qint64, qint64> kept{accounts.int64(2), accounts.int64(3)};
-        if (it == ledger.constEnd()) {
-            // An account whose entries are all gone keeps a row of zeros.
-            match = kept == QPair<qint64, qint64>{0, 0};
-        } else {
-            match = *it == kept;
-            ++accountRows;
-        }
-    }
-    report.totalsMatch = match && accountRows == ledger.size() && monthTotalsMatch(db, report.schemaVersion);
+    report.totalsMatch =
+        totals.step() && totals.int64(0) == report.totalExpense && totals.int64(1) == report.totalIncome &&
+        keptTotalsMatch(
+            db, QStringLiteral("SELECT userID, accID, Debit, Credit FROM tblAccountTotals"), accounts,
+            [](const Statement &row) {
+                return Account{row.int64(0), row.int64(1)};
+            },
+            2) &&
+        (report.schemaVersion < 4 ||
+         keptTotalsMatch(
+             db, QStringLiteral("SELECT userID, accID, Month, Debit, Credit FROM tblMonthTotals"), months,
+             [](const Statement &row) {
+                 return AccountMonth{{row.int64(0), row.int64(1)}, row.text(2)};
+             },
+             3));
     if (!report.totalsMatch)
         report.faults << QStringLiteral("Its running totals differ from the sums of its entries.");
 }
