@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Period.h"
 #include "forms/OnePerRun.h"
 
 #include <QWidget>
@@ -33,6 +34,8 @@ public:
     ~frmReport() override;
 
     Side side() const { return m_side; }
+    // The period the figures and entries are shown for; "All dates" until another is chosen.
+    Period period() const { return m_period; }
 
     // The load step, run by the first showing (and again when another user has signed in
     // since): runs cmdRefresh_Click.
@@ -78,6 +81,7 @@ private:
     EntryListActions *m_listActions;
     // The user whose accounts the window was filled with.
     std::optional<int> m_loadedForUser;
+    Period m_period;
 };
 
 // "Income Report": the income accounts, with the grand total received.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Period.h"
 #include "forms/OnePerRun.h"
 
 #include <QWidget>
@@ -27,6 +28,8 @@ public:
     // The load step, run by the first showing: recomputes the grand totals, then GetData.
     void Form_Load();
     bool isLoaded() const { return m_loaded; }
+    // The period the figures are shown for; "All dates" until another is chosen.
+    Period period() const { return m_period; }
     // Fills the header from the grand totals as they stand and re-reads both panels.
     void GetData();
 
@@ -48,4 +51,5 @@ private:
 
     std::unique_ptr<Ui::frmflow> ui;
     bool m_loaded = false;
+    Period m_period;
 };
