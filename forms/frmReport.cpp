@@ -4,6 +4,7 @@
 #include "app/History.h"
 #include "app/Module1.h"
 #include "app/Money.h"
+#include "app/PeriodFigures.h"
 #include "app/Platform.h"
 #include "controls/OleColor.h"
 #include "forms/Accessibility.h"
@@ -12,10 +13,12 @@
 #include "forms/EntryListActions.h"
 #include "forms/ExportWindows.h"
 #include "forms/FormStyle.h"
+#include "forms/PeriodChoice.h"
 #include "forms/WindowPictures.h"
 #include "forms/frmEntry.h"
 #include "forms/frmMain.h"
 
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMenu>
@@ -56,6 +59,8 @@ constexpr int ClientWidth = 752;
 constexpr int ClientHeight = 599;
 // Where the income report opens: its client area's top left corner on the screen.
 constexpr QPoint IncomeReportPosition{126, 57};
+// The period choice at the left of the button row.
+constexpr QPoint PeriodPosition{8, 556};
 
 QFont figureFont()
 {
@@ -136,6 +141,12 @@ frmReport::frmReport(Side side)
         addExportItems(menu);
         menu->popup(list->mapToGlobal(at));
     });
+
+    // The period choice comes after the lists and before the buttons.
+    m_periodChoice = new PeriodChoice(this, PeriodPosition);
+    QWidget::setTabOrder(ui->lstEntries, m_periodChoice->combo());
+    QWidget::setTabOrder(m_periodChoice->combo(), ui->cmdNewEntry);
+    connect(m_periodChoice, &PeriodChoice::chosen, this, &frmReport::periodChosen);
 
     FormStyle::setButtonColor(ui->cmdNewEntry, FormStyle::StrongAddButton);
     FormStyle::setButtonColor(ui->cmdRefresh, FormStyle::ShowButton);
@@ -233,6 +244,9 @@ std::shared_ptr<Recordset> frmReport::accounts() const
 
 void frmReport::cmdRefresh_Click()
 {
+    // "This month" and the others are counted from today again.
+    m_periodChoice->refresh();
+    m_period = m_periodChoice->period();
     try {
         Module1::GetTotals();
     } catch (const std::exception &e) {
@@ -309,11 +323,45 @@ void frmReport::showAccountTexts(const Recordset &account)
     ui->lblAccountDescription->setText(account.text(QStringLiteral("AccDescription")));
 }
 
+Database &frmReport::book()
+{
+    if (!Module1::DbConnection)
+        throw DatabaseError(QStringLiteral("The database is not open."));
+    return *Module1::DbConnection;
+}
+
+// The side's total over the whole book (every user), over all dates or the period chosen.
 void frmReport::showGrandTotal()
 {
-    const Money grandTotal = m_side == Income ? Module1::TotalCredit : Module1::TotalDebit;
+    ui->lblDescription->setText(PeriodChoice::headed(texts().grandTotalHeading, m_period));
+    FormStyle::fitFontToWidth(ui->lblDescription,
+                              FormStyle::font(QStringLiteral("MS Sans Serif"), 9.75, true),
+                              ui->lblDescription->width());
+    Money grandTotal = m_side == Income ? Module1::TotalCredit : Module1::TotalDebit;
+    if (!m_period.isAllDates()) {
+        try {
+            const PeriodFigures::Sums sums = PeriodFigures::total(book(), m_period);
+            grandTotal = m_side == Income ? sums.credit : sums.debit;
+        } catch (const std::exception &e) {
+            ui->lblGrandTotal->clear();
+            reportReadFailure(QStringLiteral("the figures"), QString::fromUtf8(e.what()));
+            return;
+        }
+    }
     ui->lblGrandTotal->setText(grandTotal.toDisplayString() + u' ' + Module1::CurrencySuffix);
     FormStyle::fitFontToWidth(ui->lblGrandTotal, figureFont(), ui->lblGrandTotal->width());
+}
+
+void frmReport::periodChosen()
+{
+    m_period = m_periodChoice->period();
+    if (!isLoaded())
+        return;
+    showGrandTotal();
+    bool isNumber = false;
+    const int id = Module1::GetPrefix(ui->lstAccounts->Text(), QStringLiteral("-")).toInt(&isNumber);
+    if (ui->lstAccounts->ListCount() > 0 && isNumber)
+        showAccountFigures(id);
 }
 
 // A change anywhere moves the grand total; a change of the shown account moves its total and
@@ -334,17 +382,25 @@ void frmReport::bookChanged(const BookChanges &changes)
         showAccountFigures(id, true, changes.regrouped.contains(id) ? &changes : nullptr);
 }
 
-// The account's total over every user, and the signed-in user's entries of it.
+// The account's total over every user, and the signed-in user's entries of it, over all dates
+// or the period chosen.
 void frmReport::showAccountFigures(int accountId, bool keepPlace, const BookChanges *moved)
 {
     std::shared_ptr<AccountEntries> entries;
     Money total;
     try {
-        const std::shared_ptr<Recordset> sum = Module1::OpenRecordset(texts().accountTotal, {accountId});
-        if (sum->recordCount() > 0)
-            total = Money::fromUnits(sum->number(QStringLiteral("Balance")));
-        if (!keepPlace || (moved && !m_listActions->follow(*moved)))
-            entries = std::make_shared<AccountEntries>(Module1::CurrentUserID, accountId);
+        if (m_period.isAllDates()) {
+            const std::shared_ptr<Recordset> sum = Module1::OpenRecordset(texts().accountTotal, {accountId});
+            if (sum->recordCount() > 0)
+                total = Money::fromUnits(sum->number(QStringLiteral("Balance")));
+        } else {
+            const PeriodFigures::Sums sums = PeriodFigures::total(book(), m_period, {0, accountId});
+            total = m_side == Income ? sums.credit : sums.debit;
+        }
+        // A change does not tell the dates of the entries it moved or edited: the entries of
+        // a period are counted anew after every change of the account.
+        if (!keepPlace || !m_period.isAllDates() || (moved && !m_listActions->follow(*moved)))
+            entries = std::make_shared<AccountEntries>(Module1::CurrentUserID, accountId, m_period);
     } catch (const std::exception &e) {
         ui->lblAccountTotal->clear();
         m_entries->clear();

@@ -12,7 +12,9 @@ class frmReport;
 }
 struct BookChanges;
 class EntriesModel;
+class Database;
 class EntryListActions;
+class PeriodChoice;
 class QLabel;
 class QMenu;
 class Recordset;
@@ -67,6 +69,10 @@ private:
     // moved entries into or out of the account, which the list follows (or counts anew).
     void showAccountFigures(int accountId, bool keepPlace = false, const BookChanges *moved = nullptr);
     void showGrandTotal();
+    // Another period chosen: every figure and the entries follow it.
+    void periodChosen();
+    // The database the period's sums are read from.
+    static Database &book();
     void bookChanged(const BookChanges &changes);
     void showNoAccount(const QString &title, const QString &description);
     void chartChanged(const BookChanges &changes);
@@ -79,6 +85,7 @@ private:
     std::unique_ptr<Ui::frmReport> ui;
     EntriesModel *m_entries;
     EntryListActions *m_listActions;
+    PeriodChoice *m_periodChoice;
     // The user whose accounts the window was filled with.
     std::optional<int> m_loadedForUser;
     Period m_period;

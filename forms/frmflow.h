@@ -1,14 +1,19 @@
 #pragma once
 
+#include "app/Money.h"
 #include "app/Period.h"
+#include "app/PeriodFigures.h"
 #include "forms/OnePerRun.h"
 
 #include <QWidget>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace Ui {
 class frmflow;
 }
+class PeriodChoice;
 class QFrame;
 class QLabel;
 class QScrollArea;
@@ -46,10 +51,20 @@ private:
     void placeColumnsInScrollArea(QFrame *panel, QLabel *names, QLabel *amounts, const QString &heading);
     static void layOutColumns(QScrollArea *area, QLabel *names, QLabel *amounts, int amountsWidth,
                               int lineCount);
-    void fillPanel(Recordset &rows, QLabel *names, QLabel *amounts);
+    struct PanelLine
+    {
+        QString name;
+        Money amount;
+    };
+    // Every account of the panel's id range with its amount over the period chosen.
+    static std::vector<PanelLine> periodLines(const std::map<int, PeriodFigures::Sums> &sums, bool income);
+    void fillPanel(const std::vector<PanelLine> &lines, QLabel *names, QLabel *amounts);
+    void showTotals(Money income, Money expense);
+    void periodChosen();
     void reportReadFailure(const QString &description);
 
     std::unique_ptr<Ui::frmflow> ui;
+    PeriodChoice *m_periodChoice;
     bool m_loaded = false;
     Period m_period;
 };
