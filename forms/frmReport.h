@@ -14,9 +14,11 @@ struct BookChanges;
 class EntriesModel;
 class Database;
 class EntryListActions;
+class AmountBarsChart;
 class PeriodChoice;
 class QLabel;
 class QMenu;
+class QPushButton;
 class Recordset;
 
 // The income report and the expense report: one window design, built once for each side of
@@ -53,10 +55,15 @@ public:
     void cmdNewEntry_Click();
     // "&Close": hides the window.
     void cmdClose_Click();
+    // "C&hart" / "&Entries": the selected account's amount per month over the period in place
+    // of its entries, and back.
+    void cmdChart_Click();
+    bool isChartShown() const;
 
 protected:
     explicit frmReport(Side side);
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     struct Texts;
@@ -71,6 +78,9 @@ private:
     void showGrandTotal();
     // Another period chosen: every figure and the entries follow it.
     void periodChosen();
+    // The chart of the account, when it is shown; no account clears it.
+    void showAccountChart(int accountId);
+    void followTheme();
     // The database the period's sums are read from.
     static Database &book();
     void bookChanged(const BookChanges &changes);
@@ -86,6 +96,9 @@ private:
     EntriesModel *m_entries;
     EntryListActions *m_listActions;
     PeriodChoice *m_periodChoice;
+    AmountBarsChart *m_chart;
+    QPushButton *m_chartButton;
+    int m_chartTheme = 0;
     // The user whose accounts the window was filled with.
     std::optional<int> m_loadedForUser;
     Period m_period;

@@ -7,13 +7,17 @@
 #include "app/Platform.h"
 #include "forms/Accessibility.h"
 #include "forms/FormStyle.h"
+#include "forms/MonthlyFlowChart.h"
 #include "forms/PeriodChoice.h"
+#include "forms/ReportCharts.h"
 #include "forms/WindowPictures.h"
 #include "forms/frmMain.h"
 
 #include <QApplication>
+#include <QChart>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -153,11 +157,46 @@ frmflow::frmflow() : QWidget(&frmMain::instance(), Qt::Window), ui(std::make_uni
     Accessibility::readWithHeading(ui->lblExpense, ui->Label1);
     Accessibility::readWithHeading(ui->lblAmount, ui->Label3);
 
-    // The period choice at the left of the button row, after the panels and before the buttons.
+    // The period choice at the left of the button row, after the panels and before the buttons,
+    // and the charts' buttons beside it.
     m_periodChoice = new PeriodChoice(this, {8, 508});
+    m_chartsButton = new QPushButton(QStringLiteral("C&harts"), this);
+    m_chartsButton->setObjectName(QStringLiteral("cmdCharts"));
+    m_chartsButton->setGeometry(192, 504, 137, 33);
+    m_chartKindButton = new QPushButton(QStringLiteral("&Bars"), this);
+    m_chartKindButton->setObjectName(QStringLiteral("cmdChartKind"));
+    m_chartKindButton->setGeometry(336, 504, 137, 33);
+    m_chartKindButton->hide();
+    for (QPushButton *button : {m_chartsButton, m_chartKindButton}) {
+        button->setAutoDefault(true);
+        FormStyle::setButtonColor(button, FormStyle::ShowButton);
+    }
+    // The charts stand where the two panels stand: expense by account, and income against
+    // expense per month.
+    const QRect panels = ui->Frame1->geometry().united(ui->Frame2->geometry());
+    m_charts = new QWidget(this);
+    m_charts->setObjectName(QStringLiteral("chtCharts"));
+    m_charts->setGeometry(panels);
+    m_expenseChart = new ExpenseShareChart(m_charts);
+    m_expenseChart->setObjectName(QStringLiteral("chtExpense"));
+    m_expenseChart->setGeometry(0, 0, ui->Frame1->width(), panels.height());
+    m_monthsChart = new SummaryMonthsChart(m_charts);
+    m_monthsChart->setGeometry(ui->Frame2->x() - panels.x(), 0, ui->Frame2->width(), panels.height());
+    m_expenseChart->pie()->chart()->setTitle(QStringLiteral("Expense by Account"));
+    m_expenseChart->bars()->chart()->setTitle(QStringLiteral("Expense by Account"));
+    m_monthsChart->chart()->setTitle(QStringLiteral("Income and Expense per Month"));
+    m_expenseChart->setAccessibleName(QStringLiteral("Expense by Account"));
+    m_monthsChart->setAccessibleName(QStringLiteral("Income and Expense per Month"));
+    m_charts->hide();
+    connect(m_chartsButton, &QPushButton::clicked, this, &frmflow::cmdCharts_Click);
+    connect(m_chartKindButton, &QPushButton::clicked, this, &frmflow::cmdChartKind_Click);
     QWidget *const order[] = {findChild<QScrollArea *>(QStringLiteral("scrIncome")),
-                              findChild<QScrollArea *>(QStringLiteral("scrExpense")), m_periodChoice->combo(),
-                              ui->cmdRefresh, ui->cmdClose};
+                              findChild<QScrollArea *>(QStringLiteral("scrExpense")),
+                              m_periodChoice->combo(),
+                              m_chartsButton,
+                              m_chartKindButton,
+                              ui->cmdRefresh,
+                              ui->cmdClose};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     connect(m_periodChoice, &PeriodChoice::chosen, this, &frmflow::periodChosen);
@@ -221,6 +260,7 @@ void frmflow::layOutColumns(QScrollArea *area, QLabel *names, QLabel *amounts, i
 void frmflow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    followTheme();
     if (!m_loaded)
         Form_Load();
 }
@@ -293,6 +333,8 @@ void frmflow::GetData()
     }
     fillPanel(incomeLines, ui->lblIncomeAccounts, ui->lblIncomeCash);
     fillPanel(expenseLines, ui->lblExpenseAccounts, ui->lblExpenseCash);
+    m_expenseLines = std::move(expenseLines);
+    showCharts();
 }
 
 // The lines of a panel over a period: as over all dates, every account of the id range (0
@@ -389,4 +431,66 @@ void frmflow::cmdRefresh_Click()
 void frmflow::cmdClose_Click()
 {
     hide();
+}
+
+bool frmflow::areChartsShown() const
+{
+    return !m_charts->isHidden();
+}
+
+void frmflow::cmdCharts_Click()
+{
+    const bool show = !areChartsShown();
+    m_charts->setVisible(show);
+    m_chartKindButton->setVisible(show);
+    ui->Frame1->setVisible(!show);
+    ui->Frame2->setVisible(!show);
+    m_chartsButton->setText(show ? QStringLiteral("&Figures") : QStringLiteral("C&harts"));
+    showCharts();
+}
+
+void frmflow::cmdChartKind_Click()
+{
+    const bool toBars = m_expenseChart->kind() == ExpenseShareChart::Kind::Pie;
+    m_expenseChart->setKind(toBars ? ExpenseShareChart::Kind::Bars : ExpenseShareChart::Kind::Pie);
+    m_chartKindButton->setText(toBars ? QStringLiteral("P&ie") : QStringLiteral("&Bars"));
+}
+
+// Read only while the charts are shown: the panels alone cost nothing more to keep up to date.
+void frmflow::showCharts()
+{
+    if (!areChartsShown() || !m_loaded)
+        return;
+    followTheme();
+    QList<ChartItem> accounts;
+    for (const PanelLine &line : m_expenseLines)
+        accounts.append({line.name, line.amount, line.name + u'\n' + ReportCharts::panelAmount(line.amount)});
+    m_expenseChart->setItems(accounts);
+    m_monthsChart->setCurrencyPrefix(Module1::CurrencyPrefix);
+    try {
+        if (!Module1::DbConnection)
+            throw DatabaseError(QStringLiteral("The database is not open."));
+        m_monthsChart->showMonths(PeriodFigures::byMonth(*Module1::DbConnection, m_period));
+    } catch (const std::exception &e) {
+        m_monthsChart->showMonths({});
+        reportReadFailure(QString::fromUtf8(e.what()));
+    }
+}
+
+// The charts take the main window's theme when the window is shown or comes to the front.
+void frmflow::followTheme()
+{
+    const int theme = frmMain::instance().Theme();
+    if (theme == m_chartTheme)
+        return;
+    m_chartTheme = theme;
+    m_expenseChart->setTheme(theme);
+    m_monthsChart->showTheme(theme);
+}
+
+void frmflow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        followTheme();
 }

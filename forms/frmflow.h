@@ -13,7 +13,10 @@
 namespace Ui {
 class frmflow;
 }
+class ExpenseShareChart;
+class SummaryMonthsChart;
 class PeriodChoice;
+class QPushButton;
 class QFrame;
 class QLabel;
 class QScrollArea;
@@ -42,10 +45,16 @@ public:
     void cmdRefresh_Click();
     // "&Close": hides the window.
     void cmdClose_Click();
+    // "C&harts" / "&Figures": the charts in place of the two panels, and back.
+    void cmdCharts_Click();
+    bool areChartsShown() const;
+    // "&Bars" / "P&ie": the expense by account as bars or as a pie.
+    void cmdChartKind_Click();
 
 protected:
     frmflow();
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void placeColumnsInScrollArea(QFrame *panel, QLabel *names, QLabel *amounts, const QString &heading);
@@ -61,10 +70,21 @@ private:
     void fillPanel(const std::vector<PanelLine> &lines, QLabel *names, QLabel *amounts);
     void showTotals(Money income, Money expense);
     void periodChosen();
+    // Fills the charts, when they are shown, from the expense panel's lines and the months of
+    // the period.
+    void showCharts();
+    void followTheme();
     void reportReadFailure(const QString &description);
 
     std::unique_ptr<Ui::frmflow> ui;
     PeriodChoice *m_periodChoice;
+    QWidget *m_charts;
+    ExpenseShareChart *m_expenseChart;
+    SummaryMonthsChart *m_monthsChart;
+    QPushButton *m_chartsButton;
+    QPushButton *m_chartKindButton;
+    int m_chartTheme = 0;
+    std::vector<PanelLine> m_expenseLines;
     bool m_loaded = false;
     Period m_period;
 };

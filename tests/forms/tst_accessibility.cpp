@@ -208,6 +208,16 @@ const QList<std::pair<const char *, OpenWindow>> &programWindows()
         {"expense report", [] { return shown(&frmExpense::instance()); }},
         {"cash-flow summary", [] { return shown(&frmflow::instance()); }},
         {"choose period", [] { return shown(new frmPeriod(Period::allDates(), &frmMain::instance())); }},
+        {"income report with its chart",
+         [] {
+             frmIncome::instance().cmdChart_Click();
+             return shown(&frmIncome::instance());
+         }},
+        {"cash-flow summary with its charts",
+         [] {
+             frmflow::instance().cmdCharts_Click();
+             return shown(&frmflow::instance());
+         }},
         {"security", [] { return shown(new frmSecurity(&frmMain::instance())); }},
         {"book password", [] { return shown(new frmBookPassword(DatabasePath(), &frmMain::instance())); }},
         {"book on a server", [] { return shown(new frmServerBook(&frmMain::instance())); }},
@@ -493,10 +503,10 @@ void AccessibilityTest::tabWalksEachWindowRoundAndBack_data()
     }) << QStringList{"txtdate", "txtAmount", "txtDescription", "cmdAdd",
                       "cmdShow", "cmdClose",  "lstEntries"};
     QTest::newRow("income report") << OpenWindow([] { return shown(&frmIncome::instance()); })
-                                   << QStringList{"lstIncomeAccounts", "lstEntries", "cmbPeriod",
+                                   << QStringList{"lstIncomeAccounts", "lstEntries", "cmbPeriod", "cmdChart",
                                                   "cmdNewEntry",       "cmdRefresh", "cmdClose"};
     QTest::newRow("cash-flow summary") << OpenWindow([] { return shown(&frmflow::instance()); })
-                                       << QStringList{"cmbPeriod", "cmdRefresh", "cmdClose"};
+                                       << QStringList{"cmbPeriod", "cmdCharts", "cmdRefresh", "cmdClose"};
     QTest::newRow("choose period") << OpenWindow([] {
         return shown(new frmPeriod(Period::allDates(), &frmMain::instance()));
     }) << QStringList{"txtFrom", "txtTo", "cmdOK", "cmdCancel"};

@@ -1,14 +1,17 @@
-// The period choice of the income and expense reports and the cash-flow summary, against a
-// ledger with entries on the first and last days of months and years, on the days beside
-// them, and without a date: every figure and entry the windows show, the period chosen with
-// the mouse and with the keys, From–To through "Choose Period", the period kept while the
-// window lives, and postings made while a period is chosen.
+// The period choice and the charts of the income and expense reports and the cash-flow summary,
+// against a ledger with entries on the first and last days of months and years, on the days
+// beside them, and without a date: every figure and entry the windows show, the period chosen
+// with the mouse and with the keys, From–To through "Choose Period", the period kept while the
+// window lives, postings made while a period is chosen, and the charts' bars, slices and tips.
 
 #include "app/DateText.h"
 #include "app/Module1.h"
 #include "app/Money.h"
 #include "controls/listbox/RichListBox.h"
+#include "forms/ChartTheme.h"
 #include "forms/FormStyle.h"
+#include "forms/MonthlyFlowChart.h"
+#include "forms/ReportCharts.h"
 #include "forms/frmMain.h"
 #include "forms/frmReport.h"
 #include "forms/frmflow.h"
@@ -22,6 +25,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
+#include <map>
 
 using Side = frmReport::Side;
 Q_DECLARE_METATYPE(frmReport::Side)
@@ -267,6 +271,46 @@ struct FlowWindow
     }
 };
 
+// Posts through the report's "&New Entry" as a user does: the entry form's fields typed, "&Add to
+// Account" clicked, the form closed.
+void postThroughReport(ReportWindow &w, const QDate &date, const QString &amount, const QString &particulars)
+{
+    QTest::mouseClick(w.button("cmdNewEntry"), Qt::LeftButton);
+    QWidget *entry = nullptr;
+    QTRY_VERIFY((entry = QApplication::activeWindow()) && entry->objectName() == QStringLiteral("frmEntry"));
+    for (auto [name, text] : {std::pair{"txtdate", DateText::toEntryText(date)},
+                              std::pair{"txtAmount", amount}, std::pair{"txtDescription", particulars}}) {
+        auto *box = entry->findChild<QLineEdit *>(QString::fromLatin1(name));
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        typeText(box, text);
+    }
+    QTest::mouseClick(entry->findChild<QPushButton *>(QStringLiteral("cmdAdd")), Qt::LeftButton);
+    entry->close();
+}
+
+// Points at a place of a chart and gives the tip it then shows.
+template <typename Chart>
+QString pointAt(Chart *chart, const QPoint &at)
+{
+    QTest::mouseMove(chart->viewport(), at);
+    QCoreApplication::processEvents();
+    return chart->hoveredText();
+}
+
+// SALARY's amounts (every user) per month of the ledger, from the calendar alone.
+std::map<QDate, qint64> salaryByMonth()
+{
+    std::map<QDate, qint64> months;
+    const QList<Day> days = ledgerDays();
+    for (int i = 0; i < days.size(); ++i) {
+        if (days[i].date.isValid())
+            months[QDate(days[i].date.year(), days[i].date.month(), 1)] += qint64(1) << i;
+    }
+    months[QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1)] += OtherUserOnSalary;
+    return months;
+}
+
 } // namespace
 
 class PeriodsTest : public QObject
@@ -285,6 +329,8 @@ private slots:
     void fromToThroughTheDialog();
     void periodIsKeptWhileTheWindowLives();
     void postingsInAndOutOfThePeriod();
+    void reportChartFollowsThePeriod();
+    void summaryChartsAndTheirSwitch();
 
 private:
     std::unique_ptr<TestEnvironment> env;
@@ -533,19 +579,7 @@ void PeriodsTest::postingsInAndOutOfThePeriod()
 
     const QDate monthStart = QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1);
     const auto post = [&](const QDate &date, const QString &amount, const QString &particulars) {
-        QTest::mouseClick(w.button("cmdNewEntry"), Qt::LeftButton);
-        QWidget *entry = QApplication::activeWindow();
-        QTRY_VERIFY((entry = QApplication::activeWindow()) &&
-                    entry->objectName() == QStringLiteral("frmEntry"));
-        for (auto [name, text] : {std::pair{"txtdate", DateText::toEntryText(date)},
-                                  std::pair{"txtAmount", amount}, std::pair{"txtDescription", particulars}}) {
-            auto *box = entry->findChild<QLineEdit *>(QString::fromLatin1(name));
-            box->setFocus(Qt::TabFocusReason);
-            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-            typeText(box, text);
-        }
-        QTest::mouseClick(entry->findChild<QPushButton *>(QStringLiteral("cmdAdd")), Qt::LeftButton);
-        entry->close();
+        postThroughReport(w, date, amount, particulars);
     };
     post(monthStart.addDays(-1), QStringLiteral("700"), QStringLiteral("OUTSIDE"));
     post(monthStart, QStringLiteral("1,000.50"), QStringLiteral("INSIDE"));
@@ -567,6 +601,148 @@ void PeriodsTest::postingsInAndOutOfThePeriod()
     choose(w.period, AllDates, false);
     QCOMPARE(w.particulars(), (expected(AllDates).salaryEntries + QStringList{"OUTSIDE", "INSIDE"}));
     QCOMPARE(w.grandTotal->text(), plus(expected(AllDates).income, "1700.50"));
+}
+
+// A report's chart: the selected account's amount per month of the period, per year when the
+// months are more than two years' worth; it stands in for the entries while it is shown and
+// follows the period, the account and postings.
+void PeriodsTest::reportChartFollowsThePeriod()
+{
+    ReportWindow w(Side::Income);
+    w.open();
+    QPushButton *chartButton = w.button("cmdChart");
+    QCOMPARE(chartButton->text(), QStringLiteral("C&hart"));
+    auto *chart = w.form.findChild<AmountBarsChart *>(QStringLiteral("chtAccount"));
+    QVERIFY(chart && !chart->isVisible());
+    QTest::mouseClick(chartButton, Qt::LeftButton);
+    QVERIFY(chart->isVisible());
+    QVERIFY(!w.entries->isVisible());
+    QCOMPARE(chartButton->text(), QStringLiteral("&Entries"));
+
+    // All dates run from the year before last's last day to next year's first: per year.
+    const std::map<QDate, qint64> months = salaryByMonth();
+    std::map<int, qint64> years;
+    for (const auto &[month, amount] : months)
+        years[month.year()] += amount;
+    QList<std::pair<QString, Money>> perYear;
+    for (const auto &[year, amount] : years)
+        perYear.append({QString::number(year), Money::fromUnits(amount * 10000)});
+    QCOMPARE(chart->shownBars(), perYear);
+    QCOMPARE(w.label("Label2")->text(), QStringLiteral("Amount per Year:"));
+
+    choose(w.period, ThisYear, true);
+    QList<std::pair<QString, Money>> thisYear;
+    const int year = QDate::currentDate().year();
+    for (int month = 1; month <= 12; ++month) {
+        const QDate first(year, month, 1);
+        const auto found = months.find(first);
+        thisYear.append({QLocale::c().toString(first, QStringLiteral("MMM yyyy")),
+                         Money::fromUnits((found == months.end() ? 0 : found->second) * 10000)});
+    }
+    QCOMPARE(chart->shownBars(), thisYear);
+    QCOMPARE(w.label("Label2")->text(), QStringLiteral("Amount per Month:"));
+
+    // Pointing at this month's bar shows its month and amount as the report shows amounts.
+    const int thisMonth = QDate::currentDate().month() - 1;
+    const QString tip =
+        thisYear[thisMonth].first + u'\n' + thisYear[thisMonth].second.toDisplayString() + " PKR";
+    QTRY_COMPARE(pointAt(chart, chart->barCentre(thisMonth)), tip);
+
+    // A posting into the period moves its month's bar at once.
+    postThroughReport(w, QDate::currentDate(), QStringLiteral("250"), QStringLiteral("TODAY"));
+    QCOMPARE(chart->shownBars()[thisMonth].second, thisYear[thisMonth].second + Money::fromWhole(250));
+
+    // Another account shows its own months; BONUS has none in the year.
+    const double pitch = double(w.list->viewport()->height()) / w.list->RowsPerPage();
+    QTest::mouseClick(w.list->viewport(), Qt::LeftButton, {}, QPoint(20, int(1.5 * pitch)));
+    QCOMPARE(chart->shownBars().size(), 12);
+    for (const auto &[name, amount] : chart->shownBars())
+        QVERIFY2(amount.isZero(), qPrintable(name));
+
+    // Back to the entries, which kept following the period.
+    QTest::mouseClick(chartButton, Qt::LeftButton);
+    QVERIFY(!chart->isVisible());
+    QVERIFY(w.entries->isVisible());
+    QCOMPARE(w.label("Label2")->text(), QStringLiteral("Account Entries:"));
+    QCOMPARE(chartButton->text(), QStringLiteral("C&hart"));
+    QCOMPARE(w.particulars(), QStringList{"No Entry Found"});
+    QCOMPARE(platform->messages.size(), 1); // the posting's success message
+}
+
+// The summary's charts stand in for its panels: expense by account as a pie or as bars, and
+// income against expense per month, over the period chosen and in the main window's theme.
+void PeriodsTest::summaryChartsAndTheirSwitch()
+{
+    const QDate today = QDate::currentDate();
+    addEntry(1, 250, 700, 0, QStringLiteral("RENT"), today);
+    FlowWindow w;
+    w.open();
+    choose(w.period, ThisYear, false);
+    auto *chartsButton = w.form.findChild<QPushButton *>(QStringLiteral("cmdCharts"));
+    auto *kindButton = w.form.findChild<QPushButton *>(QStringLiteral("cmdChartKind"));
+    auto *expense = w.form.findChild<ExpenseShareChart *>(QStringLiteral("chtExpense"));
+    auto *months = w.form.findChild<MonthlyFlowChart *>();
+    QVERIFY(!kindButton->isVisible());
+    QTest::mouseClick(chartsButton, Qt::LeftButton);
+    QCOMPARE(chartsButton->text(), QStringLiteral("&Figures"));
+    QVERIFY(expense->isVisible() && months->isVisible());
+    QVERIFY(!w.form.findChild<QWidget *>(QStringLiteral("Frame1"))->isVisible());
+    QVERIFY(!w.form.findChild<QWidget *>(QStringLiteral("Frame2"))->isVisible());
+
+    const Money food = Money::fromUnits(expected(ThisYear).food * 10000), rent = Money::fromWhole(700);
+    const QList<std::pair<QString, Money>> accounts{{"FOOD", food}, {"RENT", rent}};
+    QCOMPARE(expense->kind(), ExpenseShareChart::Kind::Pie);
+    QCOMPARE(expense->pie()->shownSlices(), accounts);
+    QVERIFY(expense->pie()->isVisible());
+    QTRY_COMPARE(pointAt(expense->pie(), expense->pie()->sliceCentre(1)), QStringLiteral("RENT\nRs. 700.00"));
+
+    // Income against expense, every month of the year.
+    QList<MonthlyFlowChart::Month> expectedMonths;
+    const std::map<QDate, qint64> salary = salaryByMonth();
+    for (int month = 1; month <= 12; ++month) {
+        const QDate first(today.year(), month, 1);
+        const auto found = salary.find(first);
+        const qint64 ledger = found == salary.end() ? 0 : found->second;
+        const bool thisMonth = month == today.month();
+        const qint64 other = thisMonth ? OtherUserOnSalary : 0;
+        expectedMonths.append({QLocale::c().toString(first, QStringLiteral("MMM yyyy")),
+                               Money::fromUnits((ledger + (thisMonth ? OtherUsersSalary : 0)) * 10000),
+                               Money::fromUnits((3 * (ledger - other) + (thisMonth ? 700 : 0)) * 10000)});
+    }
+    QCOMPARE(months->shownMonths(), expectedMonths);
+
+    // The switch: bars of the same accounts, and back.
+    QCOMPARE(kindButton->text(), QStringLiteral("&Bars"));
+    QTest::mouseClick(kindButton, Qt::LeftButton);
+    QCOMPARE(expense->kind(), ExpenseShareChart::Kind::Bars);
+    QVERIFY(expense->bars()->isVisible() && !expense->pie()->isVisible());
+    QCOMPARE(expense->bars()->shownBars(), accounts);
+    QCOMPARE(kindButton->text(), QStringLiteral("P&ie"));
+    QTRY_COMPARE(pointAt(expense->bars(), expense->bars()->barCentre(0)),
+                 QStringLiteral("FOOD\nRs. ") + food.toDisplayString());
+    QTest::mouseClick(kindButton, Qt::LeftButton);
+    QCOMPARE(expense->kind(), ExpenseShareChart::Kind::Pie);
+
+    // Another period: the charts follow; an account without expense in it has no slice.
+    choose(w.period, LastYear, true);
+    QCOMPARE(expense->pie()->shownSlices(),
+             (QList<std::pair<QString, Money>>{{"FOOD", Money::fromUnits(expected(LastYear).food * 10000)}}));
+    QCOMPARE(months->shownMonths().size(), 12);
+
+    // The charts take the main window's theme when the window is shown again.
+    for (const int theme : {3, 2, 1}) {
+        frmMain::instance().setTheme(theme);
+        w.form.hide();
+        w.open();
+        QCOMPARE(expense->pie()->chart()->backgroundBrush().color(), ChartTheme::colours(theme).background);
+        QCOMPARE(months->chart()->backgroundBrush().color(), ChartTheme::colours(theme).background);
+    }
+
+    QTest::mouseClick(chartsButton, Qt::LeftButton);
+    QVERIFY(!expense->isVisible() && !kindButton->isVisible());
+    QVERIFY(w.form.findChild<QWidget *>(QStringLiteral("Frame1"))->isVisible());
+    QCOMPARE(chartsButton->text(), QStringLiteral("C&harts"));
+    QVERIFY(platform->messages.isEmpty());
 }
 
 QTEST_MAIN(PeriodsTest)
