@@ -746,4 +746,4 @@ void PeriodsTest::summaryChartsAndTheirSwitch()
 }
 
 QTEST_MAIN(PeriodsTest)
-#include "tst_periods.moc"
+#include "tst_reportperiods.moc"
