@@ -178,14 +178,32 @@ void PagedRows::forgetFarPages(int near) const
     }
 }
 
-AccountEntries::AccountEntries(int userId, int accountId)
+namespace {
+
+QString periodCondition(const Period &period)
+{
+    return period.isAllDates() ? QString() : QStringLiteral(" AND Dated BETWEEN ? AND ?");
+}
+
+QVariantList entriesFilter(int userId, int accountId, const Period &period)
+{
+    QVariantList filter{userId, accountId};
+    if (!period.isAllDates())
+        filter << period.storedFirst() << period.storedLast();
+    return filter;
+}
+
+} // namespace
+
+AccountEntries::AccountEntries(int userId, int accountId, const Period &period)
     : PagedRows(
           // Every entry's id in posting order, from the index of the account's entries alone.
-          QStringLiteral("SELECT EntryID FROM tblEntries WHERE userID = ? AND accID = ? ORDER BY EntryID"),
+          QStringLiteral("SELECT EntryID FROM tblEntries WHERE userID = ? AND accID = ?") +
+              periodCondition(period) + QStringLiteral(" ORDER BY EntryID"),
           // A page from the id of its first entry: a seek in that index.
-          QStringLiteral("SELECT * FROM tblEntries WHERE userID = ? AND accID = ? AND EntryID >= ? "
-                         "ORDER BY EntryID LIMIT ?"),
-          {userId, accountId}),
+          QStringLiteral("SELECT * FROM tblEntries WHERE userID = ? AND accID = ?") +
+              periodCondition(period) + QStringLiteral(" AND EntryID >= ? ORDER BY EntryID LIMIT ?"),
+          entriesFilter(userId, accountId, period)),
       m_userId(userId), m_accountId(accountId)
 {}
 

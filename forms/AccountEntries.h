@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Period.h"
 #include "forms/EntriesModel.h"
 
 #include <QString>
@@ -89,14 +90,16 @@ private:
     mutable int m_pagesRead = 0;
 };
 
-// The entries of one account of one user, in the order they were posted.
+// The entries of one account of one user, in the order they were posted; of a period other
+// than all dates, only those dated in it.
 class AccountEntries : public PagedRows
 {
 public:
-    AccountEntries(int userId, int accountId);
+    AccountEntries(int userId, int accountId, const Period &period = Period::allDates());
 
     // Follows a change made in the program: the user's entries that came into this account or
-    // left it move the later lines.
+    // left it move the later lines. Only for all dates: a change does not tell the entries'
+    // dates, so the entries of a period are counted anew instead.
     void follow(const BookChanges &changes);
 
 private:

@@ -4,6 +4,7 @@
 #include "app/History.h"
 #include "app/Module1.h"
 #include "app/Money.h"
+#include "app/PeriodFigures.h"
 #include "app/Platform.h"
 #include "controls/OleColor.h"
 #include "forms/Accessibility.h"
@@ -12,10 +13,13 @@
 #include "forms/EntryListActions.h"
 #include "forms/ExportWindows.h"
 #include "forms/FormStyle.h"
+#include "forms/PeriodChoice.h"
+#include "forms/ReportCharts.h"
 #include "forms/WindowPictures.h"
 #include "forms/frmEntry.h"
 #include "forms/frmMain.h"
 
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMenu>
@@ -56,6 +60,9 @@ constexpr int ClientWidth = 752;
 constexpr int ClientHeight = 599;
 // Where the income report opens: its client area's top left corner on the screen.
 constexpr QPoint IncomeReportPosition{126, 57};
+// The period choice at the left of the button row, and the chart's button beside it.
+constexpr QPoint PeriodPosition{8, 556};
+constexpr QRect ChartButton{192, 552, 121, 33};
 
 QFont figureFont()
 {
@@ -137,6 +144,24 @@ frmReport::frmReport(Side side)
         menu->popup(list->mapToGlobal(at));
     });
 
+    // The period choice comes after the lists and before the buttons.
+    m_periodChoice = new PeriodChoice(this, PeriodPosition);
+    connect(m_periodChoice, &PeriodChoice::chosen, this, &frmReport::periodChosen);
+    // The chart stands where the entries list stands, in its place while it is shown.
+    m_chart = new AmountBarsChart(this);
+    m_chart->setObjectName(QStringLiteral("chtAccount"));
+    m_chart->setGeometry(ui->lstEntries->geometry());
+    m_chart->hide();
+    m_chartButton = new QPushButton(QStringLiteral("C&hart"), this);
+    m_chartButton->setObjectName(QStringLiteral("cmdChart"));
+    m_chartButton->setGeometry(ChartButton);
+    m_chartButton->setAutoDefault(true);
+    FormStyle::setButtonColor(m_chartButton, FormStyle::ShowButton);
+    QWidget::setTabOrder(ui->lstEntries, m_periodChoice->combo());
+    QWidget::setTabOrder(m_periodChoice->combo(), m_chartButton);
+    QWidget::setTabOrder(m_chartButton, ui->cmdNewEntry);
+    connect(m_chartButton, &QPushButton::clicked, this, &frmReport::cmdChart_Click);
+
     FormStyle::setButtonColor(ui->cmdNewEntry, FormStyle::StrongAddButton);
     FormStyle::setButtonColor(ui->cmdRefresh, FormStyle::ShowButton);
     FormStyle::setButtonColor(ui->cmdClose, FormStyle::CloseButton);
@@ -213,6 +238,7 @@ const frmReport::Texts &frmReport::texts() const
 void frmReport::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    followTheme();
     // Filled on the first showing; after another user has signed in it is filled anew, so that
     // nobody sees someone else's accounts.
     if (m_loadedForUser != Module1::CurrentUserID)
@@ -233,6 +259,9 @@ std::shared_ptr<Recordset> frmReport::accounts() const
 
 void frmReport::cmdRefresh_Click()
 {
+    // "This month" and the others are counted from today again.
+    m_periodChoice->refresh();
+    m_period = m_periodChoice->period();
     try {
         Module1::GetTotals();
     } catch (const std::exception &e) {
@@ -309,11 +338,45 @@ void frmReport::showAccountTexts(const Recordset &account)
     ui->lblAccountDescription->setText(account.text(QStringLiteral("AccDescription")));
 }
 
+Database &frmReport::book()
+{
+    if (!Module1::DbConnection)
+        throw DatabaseError(QStringLiteral("The database is not open."));
+    return *Module1::DbConnection;
+}
+
+// The side's total over the whole book (every user), over all dates or the period chosen.
 void frmReport::showGrandTotal()
 {
-    const Money grandTotal = m_side == Income ? Module1::TotalCredit : Module1::TotalDebit;
+    ui->lblDescription->setText(PeriodChoice::headed(texts().grandTotalHeading, m_period));
+    FormStyle::fitFontToWidth(ui->lblDescription,
+                              FormStyle::font(QStringLiteral("MS Sans Serif"), 9.75, true),
+                              ui->lblDescription->width());
+    Money grandTotal = m_side == Income ? Module1::TotalCredit : Module1::TotalDebit;
+    if (!m_period.isAllDates()) {
+        try {
+            const PeriodFigures::Sums sums = PeriodFigures::total(book(), m_period);
+            grandTotal = m_side == Income ? sums.credit : sums.debit;
+        } catch (const std::exception &e) {
+            ui->lblGrandTotal->clear();
+            reportReadFailure(QStringLiteral("the figures"), QString::fromUtf8(e.what()));
+            return;
+        }
+    }
     ui->lblGrandTotal->setText(grandTotal.toDisplayString() + u' ' + Module1::CurrencySuffix);
     FormStyle::fitFontToWidth(ui->lblGrandTotal, figureFont(), ui->lblGrandTotal->width());
+}
+
+void frmReport::periodChosen()
+{
+    m_period = m_periodChoice->period();
+    if (!isLoaded())
+        return;
+    showGrandTotal();
+    bool isNumber = false;
+    const int id = Module1::GetPrefix(ui->lstAccounts->Text(), QStringLiteral("-")).toInt(&isNumber);
+    if (ui->lstAccounts->ListCount() > 0 && isNumber)
+        showAccountFigures(id);
 }
 
 // A change anywhere moves the grand total; a change of the shown account moves its total and
@@ -334,17 +397,25 @@ void frmReport::bookChanged(const BookChanges &changes)
         showAccountFigures(id, true, changes.regrouped.contains(id) ? &changes : nullptr);
 }
 
-// The account's total over every user, and the signed-in user's entries of it.
+// The account's total over every user, and the signed-in user's entries of it, over all dates
+// or the period chosen.
 void frmReport::showAccountFigures(int accountId, bool keepPlace, const BookChanges *moved)
 {
     std::shared_ptr<AccountEntries> entries;
     Money total;
     try {
-        const std::shared_ptr<Recordset> sum = Module1::OpenRecordset(texts().accountTotal, {accountId});
-        if (sum->recordCount() > 0)
-            total = Money::fromUnits(sum->number(QStringLiteral("Balance")));
-        if (!keepPlace || (moved && !m_listActions->follow(*moved)))
-            entries = std::make_shared<AccountEntries>(Module1::CurrentUserID, accountId);
+        if (m_period.isAllDates()) {
+            const std::shared_ptr<Recordset> sum = Module1::OpenRecordset(texts().accountTotal, {accountId});
+            if (sum->recordCount() > 0)
+                total = Money::fromUnits(sum->number(QStringLiteral("Balance")));
+        } else {
+            const PeriodFigures::Sums sums = PeriodFigures::total(book(), m_period, {0, accountId});
+            total = m_side == Income ? sums.credit : sums.debit;
+        }
+        // A change does not tell the dates of the entries it moved or edited: the entries of
+        // a period are counted anew after every change of the account.
+        if (!keepPlace || !m_period.isAllDates() || (moved && !m_listActions->follow(*moved)))
+            entries = std::make_shared<AccountEntries>(Module1::CurrentUserID, accountId, m_period);
     } catch (const std::exception &e) {
         ui->lblAccountTotal->clear();
         m_entries->clear();
@@ -357,6 +428,7 @@ void frmReport::showAccountFigures(int accountId, bool keepPlace, const BookChan
         m_listActions->reload(std::move(entries));
     else
         m_entries->setRows(std::move(entries));
+    showAccountChart(accountId);
 }
 
 // An empty account list: nothing to show of an account and nothing to post to.
@@ -368,6 +440,7 @@ void frmReport::showNoAccount(const QString &title, const QString &description)
     ui->lblAccountFrom->setToolTip(QString());
     ui->lblAccountTotal->clear();
     m_entries->clear();
+    showAccountChart(0);
     ui->cmdNewEntry->setEnabled(false);
 }
 
@@ -414,6 +487,65 @@ void frmReport::addExportItems(QMenu *menu)
 void frmReport::cmdClose_Click()
 {
     hide();
+}
+
+bool frmReport::isChartShown() const
+{
+    return !m_chart->isHidden();
+}
+
+void frmReport::cmdChart_Click()
+{
+    const bool show = !isChartShown();
+    m_chart->setVisible(show);
+    ui->lstEntries->setVisible(!show);
+    m_chartButton->setText(show ? QStringLiteral("&Entries") : QStringLiteral("C&hart"));
+    ui->Label2->setBuddy(show ? static_cast<QWidget *>(m_chart) : ui->lstEntries);
+    if (!show) {
+        ui->Label2->setText(QStringLiteral("Account Entries:"));
+        return;
+    }
+    bool isNumber = false;
+    const int id = Module1::GetPrefix(ui->lstAccounts->Text(), QStringLiteral("-")).toInt(&isNumber);
+    showAccountChart(ui->lstAccounts->ListCount() > 0 && isNumber ? id : 0);
+}
+
+// Read only while the chart is shown: the entries list alone costs nothing to keep up to date.
+void frmReport::showAccountChart(int accountId)
+{
+    if (!isChartShown())
+        return;
+    followTheme();
+    std::vector<PeriodFigures::MonthSums> months;
+    if (accountId != 0) {
+        try {
+            months = PeriodFigures::byMonth(book(), m_period, {0, accountId});
+        } catch (const std::exception &e) {
+            reportReadFailure(QStringLiteral("the figures of the chart"), QString::fromUtf8(e.what()));
+        }
+    }
+    m_chart->setItems(ReportCharts::accountBars(months, m_side == Income));
+    const bool perYear = int(months.size()) > ReportCharts::MostMonthBars;
+    ui->Label2->setText(perYear ? QStringLiteral("Amount per Year:") : QStringLiteral("Amount per Month:"));
+    m_chart->setAccessibleName(Accessibility::withoutMnemonic(ui->Label2->text()));
+}
+
+// The chart takes the main window's theme when the window is shown or comes to the front.
+void frmReport::followTheme()
+{
+    const int theme = frmMain::instance().Theme();
+    if (theme == m_chartTheme)
+        return;
+    m_chartTheme = theme;
+    m_chart->setTheme(theme, m_side == Income ? ChartTheme::colours(theme).income
+                                              : ChartTheme::colours(theme).expense);
+}
+
+void frmReport::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        followTheme();
 }
 
 frmIncome::frmIncome() : frmReport(Side::Income)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Period.h"
 #include "forms/OnePerRun.h"
 
 #include <QWidget>
@@ -11,9 +12,13 @@ class frmReport;
 }
 struct BookChanges;
 class EntriesModel;
+class Database;
 class EntryListActions;
+class AmountBarsChart;
+class PeriodChoice;
 class QLabel;
 class QMenu;
+class QPushButton;
 class Recordset;
 
 // The income report and the expense report: one window design, built once for each side of
@@ -33,6 +38,8 @@ public:
     ~frmReport() override;
 
     Side side() const { return m_side; }
+    // The period the figures and entries are shown for; "All dates" until another is chosen.
+    Period period() const { return m_period; }
 
     // The load step, run by the first showing (and again when another user has signed in
     // since): runs cmdRefresh_Click.
@@ -48,10 +55,15 @@ public:
     void cmdNewEntry_Click();
     // "&Close": hides the window.
     void cmdClose_Click();
+    // "C&hart" / "&Entries": the selected account's amount per month over the period in place
+    // of its entries, and back.
+    void cmdChart_Click();
+    bool isChartShown() const;
 
 protected:
     explicit frmReport(Side side);
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     struct Texts;
@@ -64,6 +76,13 @@ private:
     // moved entries into or out of the account, which the list follows (or counts anew).
     void showAccountFigures(int accountId, bool keepPlace = false, const BookChanges *moved = nullptr);
     void showGrandTotal();
+    // Another period chosen: every figure and the entries follow it.
+    void periodChosen();
+    // The chart of the account, when it is shown; no account clears it.
+    void showAccountChart(int accountId);
+    void followTheme();
+    // The database the period's sums are read from.
+    static Database &book();
     void bookChanged(const BookChanges &changes);
     void showNoAccount(const QString &title, const QString &description);
     void chartChanged(const BookChanges &changes);
@@ -76,8 +95,13 @@ private:
     std::unique_ptr<Ui::frmReport> ui;
     EntriesModel *m_entries;
     EntryListActions *m_listActions;
+    PeriodChoice *m_periodChoice;
+    AmountBarsChart *m_chart;
+    QPushButton *m_chartButton;
+    int m_chartTheme = 0;
     // The user whose accounts the window was filled with.
     std::optional<int> m_loadedForUser;
+    Period m_period;
 };
 
 // "Income Report": the income accounts, with the grand total received.

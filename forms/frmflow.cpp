@@ -7,11 +7,17 @@
 #include "app/Platform.h"
 #include "forms/Accessibility.h"
 #include "forms/FormStyle.h"
+#include "forms/MonthlyFlowChart.h"
+#include "forms/PeriodChoice.h"
+#include "forms/ReportCharts.h"
 #include "forms/WindowPictures.h"
 #include "forms/frmMain.h"
 
 #include <QApplication>
+#include <QChart>
+#include <QComboBox>
 #include <QFontMetrics>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -39,6 +45,24 @@ QString panelSql(const char *amount, const char *accounts)
              db.caseless(QStringLiteral("tblAccounts.AccName")),
              db.caseless(QStringLiteral("MIN(tblAccounts.AccName)")));
 }
+// Over a period: every account of an id range with the name its line shows (the lines group
+// accounts by name, letter case aside), and the lines' names in the panel's order.
+QString periodAccountsSql(const Database &db, const char *accounts)
+{
+    return QStringLiteral("SELECT a.AccID, MIN(g.AccName) AS LineName FROM tblAccounts a JOIN tblAccounts g "
+                          "ON (%1 = %2 OR (a.AccName IS NULL AND g.AccName IS NULL)) AND g.AccID %3 ? "
+                          "WHERE a.AccID %3 ? GROUP BY a.AccID")
+        .arg(db.caseless(QStringLiteral("a.AccName")), db.caseless(QStringLiteral("g.AccName")),
+             QLatin1String(accounts));
+}
+QString periodLinesSql(const Database &db, const char *accounts)
+{
+    return QStringLiteral(
+               "SELECT MIN(AccName) AS AccName FROM tblAccounts WHERE AccID %1 ? GROUP BY %2 ORDER BY %3")
+        .arg(QLatin1String(accounts), db.caseless(QStringLiteral("AccName")),
+             db.caseless(QStringLiteral("MIN(AccName)")));
+}
+
 // Accounts below this id are income, above it expense; this one is in neither panel.
 constexpr int DividingId = 200;
 
@@ -133,6 +157,50 @@ frmflow::frmflow() : QWidget(&frmMain::instance(), Qt::Window), ui(std::make_uni
     Accessibility::readWithHeading(ui->lblExpense, ui->Label1);
     Accessibility::readWithHeading(ui->lblAmount, ui->Label3);
 
+    // The period choice at the left of the button row, after the panels and before the buttons,
+    // and the charts' buttons beside it.
+    m_periodChoice = new PeriodChoice(this, {8, 508});
+    m_chartsButton = new QPushButton(QStringLiteral("C&harts"), this);
+    m_chartsButton->setObjectName(QStringLiteral("cmdCharts"));
+    m_chartsButton->setGeometry(192, 504, 137, 33);
+    m_chartKindButton = new QPushButton(QStringLiteral("&Bars"), this);
+    m_chartKindButton->setObjectName(QStringLiteral("cmdChartKind"));
+    m_chartKindButton->setGeometry(336, 504, 137, 33);
+    m_chartKindButton->hide();
+    for (QPushButton *button : {m_chartsButton, m_chartKindButton}) {
+        button->setAutoDefault(true);
+        FormStyle::setButtonColor(button, FormStyle::ShowButton);
+    }
+    // The charts stand where the two panels stand: expense by account, and income against
+    // expense per month.
+    const QRect panels = ui->Frame1->geometry().united(ui->Frame2->geometry());
+    m_charts = new QWidget(this);
+    m_charts->setObjectName(QStringLiteral("chtCharts"));
+    m_charts->setGeometry(panels);
+    m_expenseChart = new ExpenseShareChart(m_charts);
+    m_expenseChart->setObjectName(QStringLiteral("chtExpense"));
+    m_expenseChart->setGeometry(0, 0, ui->Frame1->width(), panels.height());
+    m_monthsChart = new SummaryMonthsChart(m_charts);
+    m_monthsChart->setGeometry(ui->Frame2->x() - panels.x(), 0, ui->Frame2->width(), panels.height());
+    m_expenseChart->pie()->chart()->setTitle(QStringLiteral("Expense by Account"));
+    m_expenseChart->bars()->chart()->setTitle(QStringLiteral("Expense by Account"));
+    m_monthsChart->chart()->setTitle(QStringLiteral("Income and Expense per Month"));
+    m_expenseChart->setAccessibleName(QStringLiteral("Expense by Account"));
+    m_monthsChart->setAccessibleName(QStringLiteral("Income and Expense per Month"));
+    m_charts->hide();
+    connect(m_chartsButton, &QPushButton::clicked, this, &frmflow::cmdCharts_Click);
+    connect(m_chartKindButton, &QPushButton::clicked, this, &frmflow::cmdChartKind_Click);
+    QWidget *const order[] = {findChild<QScrollArea *>(QStringLiteral("scrIncome")),
+                              findChild<QScrollArea *>(QStringLiteral("scrExpense")),
+                              m_periodChoice->combo(),
+                              m_chartsButton,
+                              m_chartKindButton,
+                              ui->cmdRefresh,
+                              ui->cmdClose};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    connect(m_periodChoice, &PeriodChoice::chosen, this, &frmflow::periodChosen);
+
     connect(ui->cmdRefresh, &QPushButton::clicked, this, &frmflow::cmdRefresh_Click);
     connect(ui->cmdClose, &QPushButton::clicked, this, &frmflow::cmdClose_Click);
     // Every change to the book shows at once in an open summary.
@@ -192,6 +260,7 @@ void frmflow::layOutColumns(QScrollArea *area, QLabel *names, QLabel *amounts, i
 void frmflow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    followTheme();
     if (!m_loaded)
         Form_Load();
 }
@@ -208,41 +277,110 @@ void frmflow::Form_Load()
     GetData();
 }
 
-void frmflow::GetData()
+void frmflow::showTotals(Money income, Money expense)
 {
-    using Module1::TotalCredit, Module1::TotalDebit;
-    ui->lblIncome->setText(inHeaderForm(TotalCredit));
+    ui->lblIncome->setText(inHeaderForm(income));
     FormStyle::fitFontToWidth(ui->lblIncome, headerFont(), ui->lblIncome->width());
-    ui->lblExpense->setText(inHeaderForm(TotalDebit));
+    ui->lblExpense->setText(inHeaderForm(expense));
     FormStyle::fitFontToWidth(ui->lblExpense, headerFont(), ui->lblExpense->width());
-    ui->lblAmount->setText(inHeaderForm(TotalCredit - TotalDebit));
-    FormStyle::setTextColor(ui->lblAmount, TotalDebit > TotalCredit ? Red : Blue);
+    ui->lblAmount->setText(inHeaderForm(income - expense));
+    FormStyle::setTextColor(ui->lblAmount, expense > income ? Red : Blue);
     constexpr int RightMargin = 4;
     FormStyle::fitFontToWidth(ui->lblAmount, cashFont(),
                               ui->Picture3->contentsRect().right() - RightMargin - ui->lblAmount->x());
+}
 
-    std::shared_ptr<Recordset> income, expense;
-    try {
-        income = Module1::OpenRecordset(panelSql("Credit", "<"), {DividingId});
-        expense = Module1::OpenRecordset(panelSql("Debit", ">"), {DividingId});
-    } catch (const std::exception &e) {
-        reportReadFailure(QString::fromUtf8(e.what()));
-        return;
+void frmflow::GetData()
+{
+    const QFont headingFont = FormStyle::font(QStringLiteral("MS Sans Serif"), 9.75, true);
+    for (auto [heading, text] :
+         {std::pair{ui->lblDescription, "Total Income:"}, std::pair{ui->Label1, "Total Expense:"}}) {
+        heading->setText(PeriodChoice::headed(QString::fromLatin1(text), m_period));
+        FormStyle::fitFontToWidth(heading, headingFont, heading->width());
     }
-    fillPanel(*income, ui->lblIncomeAccounts, ui->lblIncomeCash);
-    fillPanel(*expense, ui->lblExpenseAccounts, ui->lblExpenseCash);
+
+    std::vector<PanelLine> incomeLines, expenseLines;
+    if (m_period.isAllDates()) {
+        showTotals(Module1::TotalCredit, Module1::TotalDebit);
+        std::shared_ptr<Recordset> income, expense;
+        try {
+            income = Module1::OpenRecordset(panelSql("Credit", "<"), {DividingId});
+            expense = Module1::OpenRecordset(panelSql("Debit", ">"), {DividingId});
+        } catch (const std::exception &e) {
+            reportReadFailure(QString::fromUtf8(e.what()));
+            return;
+        }
+        for (auto [rows, lines] :
+             {std::pair{income.get(), &incomeLines}, std::pair{expense.get(), &expenseLines}}) {
+            for (; !rows->atEnd(); rows->moveNext())
+                lines->push_back({rows->text(QStringLiteral("AccName")),
+                                  Money::fromUnits(rows->number(QStringLiteral("Amount")))});
+        }
+    } else {
+        try {
+            if (!Module1::DbConnection)
+                throw DatabaseError(QStringLiteral("The database is not open."));
+            Database &db = *Module1::DbConnection;
+            const PeriodFigures::Sums totals = PeriodFigures::total(db, m_period);
+            const std::map<int, PeriodFigures::Sums> sums = PeriodFigures::byAccount(db, m_period);
+            incomeLines = periodLines(sums, true);
+            expenseLines = periodLines(sums, false);
+            showTotals(totals.credit, totals.debit);
+        } catch (const std::exception &e) {
+            reportReadFailure(QString::fromUtf8(e.what()));
+            return;
+        }
+    }
+    fillPanel(incomeLines, ui->lblIncomeAccounts, ui->lblIncomeCash);
+    fillPanel(expenseLines, ui->lblExpenseAccounts, ui->lblExpenseCash);
+    m_expenseLines = std::move(expenseLines);
+    showCharts();
+}
+
+// The lines of a panel over a period: as over all dates, every account of the id range (0
+// where it has nothing in the period), accounts of the same name on one line.
+std::vector<frmflow::PanelLine> frmflow::periodLines(const std::map<int, PeriodFigures::Sums> &sums,
+                                                     bool income)
+{
+    const Database &db = *Module1::DbConnection;
+    const char *side = income ? "<" : ">";
+    // The amount of each line, by the name it shows.
+    std::map<QString, Money> byLine;
+    const std::shared_ptr<Recordset> accounts =
+        Module1::OpenRecordset(periodAccountsSql(db, side), {DividingId, DividingId});
+    for (; !accounts->atEnd(); accounts->moveNext()) {
+        const auto found = sums.find(int(accounts->number(QStringLiteral("AccID"))));
+        if (found != sums.end())
+            byLine[accounts->text(QStringLiteral("LineName"))] +=
+                income ? found->second.credit : found->second.debit;
+    }
+    std::vector<PanelLine> lines;
+    const std::shared_ptr<Recordset> names = Module1::OpenRecordset(periodLinesSql(db, side), {DividingId});
+    for (; !names->atEnd(); names->moveNext()) {
+        const auto amount = byLine.find(names->text(QStringLiteral("AccName")));
+        lines.push_back(
+            {names->text(QStringLiteral("AccName")), amount == byLine.end() ? Money() : amount->second});
+    }
+    return lines;
+}
+
+void frmflow::periodChosen()
+{
+    m_period = m_periodChoice->period();
+    if (m_loaded)
+        GetData();
 }
 
 // Line n of the names column and line n of the amounts column belong to one account. Lines
 // that do not fit the panel scroll into view. The amounts column widens to the left as far
 // as its widest figure needs, so a figure is never cut; a name too long for the room left of
 // its figure is shortened with "…" and shown whole in the tool tip.
-void frmflow::fillPanel(Recordset &rows, QLabel *names, QLabel *amounts)
+void frmflow::fillPanel(const std::vector<PanelLine> &lines, QLabel *names, QLabel *amounts)
 {
     QStringList nameLines, amountLines;
-    for (; !rows.atEnd(); rows.moveNext()) {
-        nameLines.append(rows.text(QStringLiteral("AccName")));
-        amountLines.append(inPanelForm(Money::fromUnits(rows.number(QStringLiteral("Amount")))));
+    for (const PanelLine &line : lines) {
+        nameLines.append(line.name);
+        amountLines.append(inPanelForm(line.amount));
     }
 
     const QFontMetrics amountMetrics(amounts->font());
@@ -284,10 +422,75 @@ void frmflow::reportReadFailure(const QString &description)
 
 void frmflow::cmdRefresh_Click()
 {
+    // "This month" and the others are counted from today again.
+    m_periodChoice->refresh();
+    m_period = m_periodChoice->period();
     GetData();
 }
 
 void frmflow::cmdClose_Click()
 {
     hide();
+}
+
+bool frmflow::areChartsShown() const
+{
+    return !m_charts->isHidden();
+}
+
+void frmflow::cmdCharts_Click()
+{
+    const bool show = !areChartsShown();
+    m_charts->setVisible(show);
+    m_chartKindButton->setVisible(show);
+    ui->Frame1->setVisible(!show);
+    ui->Frame2->setVisible(!show);
+    m_chartsButton->setText(show ? QStringLiteral("&Figures") : QStringLiteral("C&harts"));
+    showCharts();
+}
+
+void frmflow::cmdChartKind_Click()
+{
+    const bool toBars = m_expenseChart->kind() == ExpenseShareChart::Kind::Pie;
+    m_expenseChart->setKind(toBars ? ExpenseShareChart::Kind::Bars : ExpenseShareChart::Kind::Pie);
+    m_chartKindButton->setText(toBars ? QStringLiteral("P&ie") : QStringLiteral("&Bars"));
+}
+
+// Read only while the charts are shown: the panels alone cost nothing more to keep up to date.
+void frmflow::showCharts()
+{
+    if (!areChartsShown() || !m_loaded)
+        return;
+    followTheme();
+    QList<ChartItem> accounts;
+    for (const PanelLine &line : m_expenseLines)
+        accounts.append({line.name, line.amount, line.name + u'\n' + ReportCharts::panelAmount(line.amount)});
+    m_expenseChart->setItems(accounts);
+    m_monthsChart->setCurrencyPrefix(Module1::CurrencyPrefix);
+    try {
+        if (!Module1::DbConnection)
+            throw DatabaseError(QStringLiteral("The database is not open."));
+        m_monthsChart->showMonths(PeriodFigures::byMonth(*Module1::DbConnection, m_period));
+    } catch (const std::exception &e) {
+        m_monthsChart->showMonths({});
+        reportReadFailure(QString::fromUtf8(e.what()));
+    }
+}
+
+// The charts take the main window's theme when the window is shown or comes to the front.
+void frmflow::followTheme()
+{
+    const int theme = frmMain::instance().Theme();
+    if (theme == m_chartTheme)
+        return;
+    m_chartTheme = theme;
+    m_expenseChart->setTheme(theme);
+    m_monthsChart->showTheme(theme);
+}
+
+void frmflow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        followTheme();
 }

@@ -1,13 +1,22 @@
 #pragma once
 
+#include "app/Money.h"
+#include "app/Period.h"
+#include "app/PeriodFigures.h"
 #include "forms/OnePerRun.h"
 
 #include <QWidget>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace Ui {
 class frmflow;
 }
+class ExpenseShareChart;
+class SummaryMonthsChart;
+class PeriodChoice;
+class QPushButton;
 class QFrame;
 class QLabel;
 class QScrollArea;
@@ -27,6 +36,8 @@ public:
     // The load step, run by the first showing: recomputes the grand totals, then GetData.
     void Form_Load();
     bool isLoaded() const { return m_loaded; }
+    // The period the figures are shown for; "All dates" until another is chosen.
+    Period period() const { return m_period; }
     // Fills the header from the grand totals as they stand and re-reads both panels.
     void GetData();
 
@@ -34,18 +45,46 @@ public:
     void cmdRefresh_Click();
     // "&Close": hides the window.
     void cmdClose_Click();
+    // "C&harts" / "&Figures": the charts in place of the two panels, and back.
+    void cmdCharts_Click();
+    bool areChartsShown() const;
+    // "&Bars" / "P&ie": the expense by account as bars or as a pie.
+    void cmdChartKind_Click();
 
 protected:
     frmflow();
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void placeColumnsInScrollArea(QFrame *panel, QLabel *names, QLabel *amounts, const QString &heading);
     static void layOutColumns(QScrollArea *area, QLabel *names, QLabel *amounts, int amountsWidth,
                               int lineCount);
-    void fillPanel(Recordset &rows, QLabel *names, QLabel *amounts);
+    struct PanelLine
+    {
+        QString name;
+        Money amount;
+    };
+    // Every account of the panel's id range with its amount over the period chosen.
+    static std::vector<PanelLine> periodLines(const std::map<int, PeriodFigures::Sums> &sums, bool income);
+    void fillPanel(const std::vector<PanelLine> &lines, QLabel *names, QLabel *amounts);
+    void showTotals(Money income, Money expense);
+    void periodChosen();
+    // Fills the charts, when they are shown, from the expense panel's lines and the months of
+    // the period.
+    void showCharts();
+    void followTheme();
     void reportReadFailure(const QString &description);
 
     std::unique_ptr<Ui::frmflow> ui;
+    PeriodChoice *m_periodChoice;
+    QWidget *m_charts;
+    ExpenseShareChart *m_expenseChart;
+    SummaryMonthsChart *m_monthsChart;
+    QPushButton *m_chartsButton;
+    QPushButton *m_chartKindButton;
+    int m_chartTheme = 0;
+    std::vector<PanelLine> m_expenseLines;
     bool m_loaded = false;
+    Period m_period;
 };

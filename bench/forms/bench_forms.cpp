@@ -18,6 +18,7 @@
 #include "tests/support/DemoLedger.h"
 #include "tests/support/RecordingPlatform.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -158,6 +159,77 @@ void BM_ReportSelectAccount(benchmark::State &state)
         state.SkipWithError("the account's entries are incomplete");
     state.counters["lines"] = double(entries->model()->rowCount());
     frmMain::destroyInstance();
+}
+
+// Chooses the period as the period box does when the user picks it.
+void choosePeriod(QWidget &window, int index)
+{
+    auto *combo = window.findChild<QComboBox *>(QStringLiteral("cmbPeriod"));
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+constexpr int AllDatesItem = 0;
+
+// A period chosen in the expense report with the account of the most entries selected
+// (GROCERIES, about 21% of the demo ledger), up to the window painted with the period's grand
+// total, the account's total and its entries: "This year" (item 3) or "Last month" (item 2),
+// each time from "All dates". With the chart shown (chart 1) the account's months are read
+// and drawn instead of its entries.
+void BM_ReportPeriodChange(benchmark::State &state)
+{
+    openAsTheProgram(demoLedger(state.range(0)));
+    RecordingPlatform platform;
+    frmReport &form = report(false);
+    showExposed(form);
+    auto *list = form.findChild<RichListBox *>(QStringLiteral("lstExpenseAccounts"));
+    const auto most = Module1::OpenRecordset(
+        QStringLiteral("SELECT accID, COUNT(*) AS n FROM tblEntries WHERE userID = 1 AND accID > 200 "
+                       "GROUP BY accID ORDER BY n DESC LIMIT 1"));
+    for (int i = 0; i < list->ListCount(); ++i) {
+        if (list->List(i).startsWith(most->text(QStringLiteral("accID")) + u' '))
+            list->setListIndex(i);
+    }
+    if (state.range(2) != 0)
+        form.cmdChart_Click();
+    auto *entries = form.findChild<QTreeView *>(QStringLiteral("lstEntries"));
+    const int item = int(state.range(1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        choosePeriod(form, AllDatesItem);
+        form.repaint();
+        state.ResumeTiming();
+        choosePeriod(form, item);
+        form.repaint();
+    }
+    if (!platform.messages.isEmpty() || form.period().isAllDates())
+        state.SkipWithError("the period's figures could not be read");
+    state.counters["lines"] = double(entries->model()->rowCount());
+    frmMain::destroyInstance();
+}
+
+// A period chosen in the cash-flow summary, up to the window painted with its totals and both
+// panels (or, with charts 1, its two charts): "This year" or "Last month", from "All dates".
+void BM_FlowPeriodChange(benchmark::State &state)
+{
+    openAsTheProgram(demoLedger(state.range(0)));
+    RecordingPlatform platform;
+    frmflow &summary = frmflow::instance();
+    showExposed(summary);
+    if (state.range(2) != 0)
+        summary.cmdCharts_Click();
+    const int item = int(state.range(1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        choosePeriod(summary, AllDatesItem);
+        summary.repaint();
+        state.ResumeTiming();
+        choosePeriod(summary, item);
+        summary.repaint();
+    }
+    if (!platform.messages.isEmpty() || summary.period().isAllDates())
+        state.SkipWithError("the period's figures could not be read");
+    frmflow::destroyInstance();
 }
 
 // Jumping about a report's long entries list, as dragging its scroll bar does: each jump
@@ -401,6 +473,14 @@ BENCHMARK(BM_UndoRedoDeleteWithOpenList)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenDeletedEntries)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPageAnywhere)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReportPeriodChange)
+    ->ArgsProduct({{10000, 100000, 1000000}, {3, 2}, {0, 1}})
+    ->ArgNames({"entries", "item", "chart"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlowPeriodChange)
+    ->ArgsProduct({{10000, 100000, 1000000}, {3, 2}, {0, 1}})
+    ->ArgNames({"entries", "item", "charts"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportScrollEntries)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

@@ -19,6 +19,7 @@
 #include "forms/frmEntry.h"
 #include "forms/frmLogIn.h"
 #include "forms/frmMain.h"
+#include "forms/frmPeriod.h"
 #include "forms/frmReport.h"
 #include "forms/frmSecurity.h"
 #include "forms/frmServerBook.h"
@@ -206,6 +207,17 @@ const QList<std::pair<const char *, OpenWindow>> &programWindows()
         {"income report", [] { return shown(&frmIncome::instance()); }},
         {"expense report", [] { return shown(&frmExpense::instance()); }},
         {"cash-flow summary", [] { return shown(&frmflow::instance()); }},
+        {"choose period", [] { return shown(new frmPeriod(Period::allDates(), &frmMain::instance())); }},
+        {"income report with its chart",
+         [] {
+             frmIncome::instance().cmdChart_Click();
+             return shown(&frmIncome::instance());
+         }},
+        {"cash-flow summary with its charts",
+         [] {
+             frmflow::instance().cmdCharts_Click();
+             return shown(&frmflow::instance());
+         }},
         {"security", [] { return shown(new frmSecurity(&frmMain::instance())); }},
         {"book password", [] { return shown(new frmBookPassword(DatabasePath(), &frmMain::instance())); }},
         {"book on a server", [] { return shown(new frmServerBook(&frmMain::instance())); }},
@@ -490,9 +502,14 @@ void AccessibilityTest::tabWalksEachWindowRoundAndBack_data()
         return form;
     }) << QStringList{"txtdate", "txtAmount", "txtDescription", "cmdAdd",
                       "cmdShow", "cmdClose",  "lstEntries"};
-    QTest::newRow("income report") << OpenWindow([] {
-        return shown(&frmIncome::instance());
-    }) << QStringList{"lstIncomeAccounts", "lstEntries", "cmdNewEntry", "cmdRefresh", "cmdClose"};
+    QTest::newRow("income report") << OpenWindow([] { return shown(&frmIncome::instance()); })
+                                   << QStringList{"lstIncomeAccounts", "lstEntries", "cmbPeriod", "cmdChart",
+                                                  "cmdNewEntry",       "cmdRefresh", "cmdClose"};
+    QTest::newRow("cash-flow summary") << OpenWindow([] { return shown(&frmflow::instance()); })
+                                       << QStringList{"cmbPeriod", "cmdCharts", "cmdRefresh", "cmdClose"};
+    QTest::newRow("choose period") << OpenWindow([] {
+        return shown(new frmPeriod(Period::allDates(), &frmMain::instance()));
+    }) << QStringList{"txtFrom", "txtTo", "cmdOK", "cmdCancel"};
     QTest::newRow("theme chooser") << OpenWindow([] { return shown(&frmTheme::instance()); })
                                    << QStringList{"themes_1", "themes_2", "themes_3", "cmdApply", "cmdClose"};
 }

@@ -20,6 +20,7 @@
 #include "forms/frmEditEntry.h"
 #include "forms/frmEntry.h"
 #include "forms/frmMain.h"
+#include "forms/frmPeriod.h"
 #include "forms/frmReport.h"
 #include "forms/frmSecurity.h"
 #include "forms/frmServerBook.h"
@@ -28,6 +29,7 @@
 #include "forms/frmflow.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileDialog>
@@ -144,6 +146,69 @@ void signInWhenAsked(TourPlatform &platform)
         logIn->click();
     });
     timer->start(20);
+}
+
+// Chooses a period as the keys do: the box takes the item and the window follows it.
+void choosePeriod(QWidget *window, int index)
+{
+    auto *combo = window->findChild<QComboBox *>(QStringLiteral("cmbPeriod"));
+    combo->setFocus();
+    while (combo->currentIndex() < index)
+        QTest::keyClick(combo, Qt::Key_Down);
+    while (combo->currentIndex() > index)
+        QTest::keyClick(combo, Qt::Key_Up);
+}
+
+void pressButton(QWidget *window, const char *name)
+{
+    window->findChild<QPushButton *>(QString::fromLatin1(name))->click();
+    QApplication::processEvents();
+}
+
+// The reports and the summary with a period chosen and with their charts, in every theme.
+void periodsAndCharts(frmMain &main)
+{
+    const QStringList themeNames{QStringLiteral("blue"), QStringLiteral("silver"), QStringLiteral("black")};
+    for (int theme = 1; theme <= 3; ++theme) {
+        main.setTheme(theme);
+        const QString look = themeNames[theme - 1];
+        for (frmReport *report : {static_cast<frmReport *>(&frmIncome::instance()),
+                                  static_cast<frmReport *>(&frmExpense::instance())}) {
+            const QString name =
+                report == &frmIncome::instance() ? QStringLiteral("income") : QStringLiteral("expense");
+            report->show();
+            QTest::qWaitForWindowExposed(report);
+            report->activateWindow();
+            choosePeriod(report, 3); // this year
+            save(report, QStringLiteral("%1-report-this-year-%2").arg(name, look));
+            pressButton(report, "cmdChart");
+            save(report, QStringLiteral("%1-report-chart-this-year-%2").arg(name, look));
+            choosePeriod(report, 0); // all dates, per year when they span more than two years
+            save(report, QStringLiteral("%1-report-chart-%2").arg(name, look));
+            pressButton(report, "cmdChart");
+            report->hide();
+        }
+        frmflow &flow = frmflow::instance();
+        flow.show();
+        QTest::qWaitForWindowExposed(&flow);
+        flow.activateWindow();
+        choosePeriod(&flow, 3);
+        save(&flow, QStringLiteral("cash-flow-this-year-%1").arg(look));
+        pressButton(&flow, "cmdCharts");
+        save(&flow, QStringLiteral("cash-flow-charts-pie-%1").arg(look));
+        pressButton(&flow, "cmdChartKind");
+        save(&flow, QStringLiteral("cash-flow-charts-bars-%1").arg(look));
+        pressButton(&flow, "cmdChartKind");
+        pressButton(&flow, "cmdCharts");
+        choosePeriod(&flow, 0);
+        flow.hide();
+    }
+    main.setTheme(1);
+
+    frmPeriod dialog(Period::allDates(), &main);
+    dialog.show();
+    QTest::qWaitForWindowExposed(&dialog);
+    save(&dialog, QStringLiteral("choose-period"));
 }
 
 void tour(TourPlatform &platform)
@@ -319,6 +384,7 @@ void tour(TourPlatform &platform)
     clickButton(QStringLiteral("4"), QStringLiteral("23"));
     save(&frmExpense::instance(), QStringLiteral("expense-report"));
     frmExpense::instance().hide();
+    periodsAndCharts(main);
 
     // The backups: the day's one made at the sign-in, and one made now.
     AutoBackup::instance().wait();
