@@ -169,8 +169,9 @@ void ChartsTest::narrowChartSlantsTheMonths()
     chart.show();
     QVERIFY(QTest::qWaitForWindowExposed(&chart));
     QTRY_COMPARE(monthAxis->labelsAngle(), 0);
+    // Too narrow even for slanted names: upright, where they are never cut short.
     chart.resize(420, 300);
-    QTRY_COMPARE(monthAxis->labelsAngle(), -45);
+    QTRY_COMPARE(monthAxis->labelsAngle(), -90);
 }
 
 QTEST_MAIN(ChartsTest)
