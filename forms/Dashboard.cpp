@@ -428,14 +428,14 @@ void Dashboard::resizeEvent(QResizeEvent *event)
     QScrollArea::resizeEvent(event);
 }
 
-void Dashboard::changeEvent(QEvent *event)
+bool Dashboard::event(QEvent *event)
 {
-    QScrollArea::changeEvent(event);
     // The currency may have been changed in its dialog: the amounts follow when the user comes
     // back to the main window.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && Module1::DbConnection &&
+    if (event->type() == QEvent::WindowActivate && Module1::DbConnection &&
         m_shownPrefix != Module1::CurrencyPrefix)
         refresh();
+    return QScrollArea::event(event);
 }
 
 void Dashboard::refresh()

@@ -128,17 +128,6 @@ void clickButton(const QString &key)
     QTest::mouseClick(&ribbon(), Qt::LeftButton, {}, r.center());
 }
 
-template <typename Window>
-QList<Window *> openWindows()
-{
-    QList<Window *> windows;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *window = qobject_cast<Window *>(w); window && window->isVisible())
-            windows.append(window);
-    }
-    return windows;
-}
-
 // What the page shows, read from its widgets.
 struct Page
 {
@@ -215,6 +204,7 @@ private slots:
     void clickingAnEntryEditsIt();
     void aReadOnlyBookOpensTheAccount();
     void followsTheTheme();
+    void followsTheCurrency();
     void fitsTheUsualAndASmallWindow();
     void aFailedReadIsSaidOnce();
 
@@ -409,7 +399,7 @@ void DashboardTest::aPostingShowsAtOnce()
     addFixture();
     openMainWindow();
     clickButton(QStringLiteral("205"));
-    QList<frmEntry *> forms = openWindows<frmEntry>();
+    QList<frmEntry *> forms = visibleWindows<frmEntry>();
     QCOMPARE(forms.size(), 1);
     frmEntry *form = forms.first();
     auto *amount = form->findChild<QLineEdit *>(QStringLiteral("txtAmount"));
@@ -475,18 +465,18 @@ void DashboardTest::clickingAnEntryEditsIt()
     const Page p;
     const qint64 rentId = p.page->figures().lastEntries.at(3).entryId;
     p.clickEntry(3); // Rent, Flat
-    QList<frmEditEntry *> editors = openWindows<frmEditEntry>();
+    QList<frmEditEntry *> editors = visibleWindows<frmEditEntry>();
     QCOMPARE(editors.size(), 1);
     QCOMPARE(editors.first()->entryId(), rentId);
     QCOMPARE(editors.first()->findChild<QLineEdit *>(QStringLiteral("txtDescription"))->text(),
              QStringLiteral("Flat"));
     // Clicked again: the same window, not a second one.
     p.clickEntry(3);
-    QCOMPARE(openWindows<frmEditEntry>().size(), 1);
+    QCOMPARE(visibleWindows<frmEditEntry>().size(), 1);
     // Enter on the current line opens it too.
     p.page->entryList()->setCurrentItem(p.page->entryList()->topLevelItem(0));
     QTest::keyClick(p.page->entryList(), Qt::Key_Return);
-    QCOMPARE(openWindows<frmEditEntry>().size(), 2);
+    QCOMPARE(visibleWindows<frmEditEntry>().size(), 2);
 
     // Saved with a new amount: the page shows it.
     frmEditEntry *editor = editors.first();
@@ -511,8 +501,8 @@ void DashboardTest::aReadOnlyBookOpensTheAccount()
     QCOMPARE(p.page->entryList()->topLevelItem(5)->toolTip(0),
              QStringLiteral("Click to open the account (the book can only be read)"));
     p.clickEntry(5); // Groceries, Weekly shop
-    QVERIFY(openWindows<frmEditEntry>().isEmpty());
-    const QList<frmEntry *> forms = openWindows<frmEntry>();
+    QVERIFY(visibleWindows<frmEditEntry>().isEmpty());
+    const QList<frmEntry *> forms = visibleWindows<frmEntry>();
     QCOMPARE(forms.size(), 1);
     QCOMPARE(forms.first()->accID, 201);
     QCOMPARE(forms.first()->findChild<QLabel *>(QStringLiteral("lblTitle"))->text(),
@@ -577,6 +567,24 @@ void checkEverythingShows(const QString &at)
 }
 
 } // namespace
+
+void DashboardTest::followsTheCurrency()
+{
+    addFixture();
+    openMainWindow();
+    // The currency dialog sets the prefix; the page shows it when the main window is back.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    CurrencyPrefix = QStringLiteral("$");
+    frmMain::instance().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frmMain::instance()));
+    const Page p;
+    QCOMPARE(p.text("lblCashInHand"), QStringLiteral("$ 2,540.50"));
+    QCOMPARE(p.topExpenses().first(), QStringLiteral("Rent: $ 1,500.00"));
+    QCOMPARE(p.page->chart()->barText(11, false).section(u' ', -2), QStringLiteral("$ 3,110.00"));
+}
 
 void DashboardTest::fitsTheUsualAndASmallWindow()
 {

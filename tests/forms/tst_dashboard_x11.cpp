@@ -24,16 +24,6 @@ namespace {
 
 const QDate Today = QDate::currentDate();
 
-QList<frmEditEntry *> editWindows()
-{
-    QList<frmEditEntry *> windows;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *edit = qobject_cast<frmEditEntry *>(w); edit && edit->isVisible())
-            windows.append(edit);
-    }
-    return windows;
-}
-
 } // namespace
 
 class DashboardOnXTest : public QObject
@@ -75,7 +65,7 @@ private slots:
 
     void cleanup()
     {
-        for (frmEditEntry *edit : editWindows())
+        for (frmEditEntry *edit : visibleWindows<frmEditEntry>())
             delete edit;
         frmMain::destroyInstance();
         platform.reset();
@@ -86,8 +76,8 @@ private slots:
     {
         m_pointer.moveTo(lineAt(1)); // BREAD
         m_pointer.click();
-        QTRY_COMPARE(editWindows().size(), 1);
-        frmEditEntry *edit = editWindows().first();
+        QTRY_COMPARE(visibleWindows<frmEditEntry>().size(), 1);
+        frmEditEntry *edit = visibleWindows<frmEditEntry>().first();
         QCOMPARE(edit->entryId(), page->figures().lastEntries.at(1).entryId);
         QCOMPARE(edit->findChild<QLineEdit *>(QStringLiteral("txtDescription"))->text(),
                  QStringLiteral("BREAD"));
@@ -100,10 +90,11 @@ private slots:
     {
         m_pointer.moveTo(lineAt(0)); // MILK
         m_pointer.doubleClick();
-        QTRY_COMPARE(editWindows().size(), 1);
+        QTRY_COMPARE(visibleWindows<frmEditEntry>().size(), 1);
         QTest::qWait(300);
-        QCOMPARE(editWindows().size(), 1);
-        QCOMPARE(editWindows().first()->entryId(), page->figures().lastEntries.at(0).entryId);
+        QCOMPARE(visibleWindows<frmEditEntry>().size(), 1);
+        QCOMPARE(visibleWindows<frmEditEntry>().first()->entryId(),
+                 page->figures().lastEntries.at(0).entryId);
     }
 
     void pointingAtABarShowsItsAmount()
