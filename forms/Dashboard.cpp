@@ -68,6 +68,15 @@ QFont pageFont(double pointSize, bool bold = false)
     return FormStyle::font(QStringLiteral("Tahoma"), pointSize, bold);
 }
 
+// What a figure is, read before it by screen readers: "Cash in hand: Rs. 1,500.00".
+const char *const FigureName = "figureName";
+
+void setFigure(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    label->setAccessibleName(label->property(FigureName).toString() + QStringLiteral(": ") + text);
+}
+
 QLabel *newLabel(QWidget *parent, const QString &objectName, double pointSize = 9, bool bold = false)
 {
     auto *label = new QLabel(parent);
@@ -274,7 +283,7 @@ void Dashboard::build()
     m_cashCard->body->addWidget(m_cash);
     m_cashCard->body->addWidget(m_cashNote);
     m_cashCard->body->addStretch(1);
-    m_cash->setAccessibleName(QStringLiteral("Cash in hand"));
+    m_cash->setProperty(FigureName, QStringLiteral("Cash in hand"));
 
     // This month against last month.
     m_monthCard = new DashboardCard(QStringLiteral("crdMonth"), QStringLiteral("This month"), m_content);
@@ -299,9 +308,9 @@ void Dashboard::build()
         change = newLabel(m_monthCard, QStringLiteral("lbl%1Change").arg(key), 9);
         for (QLabel *figure : {now, before, change})
             figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        now->setAccessibleName(name + QStringLiteral(" this month"));
-        before->setAccessibleName(name + QStringLiteral(" last month"));
-        change->setAccessibleName(name + QStringLiteral(" change from last month"));
+        now->setProperty(FigureName, name + QStringLiteral(" this month"));
+        before->setProperty(FigureName, name + QStringLiteral(" last month"));
+        change->setProperty(FigureName, name + QStringLiteral(" against last month"));
         month->addWidget(label, row, 0);
         month->addWidget(now, row, 1);
         month->addWidget(before, row, 2);
@@ -478,7 +487,7 @@ void Dashboard::showFigures(const DashboardFigures::Figures &figures)
 {
     m_figures = figures;
     m_shownPrefix = Module1::CurrencyPrefix;
-    m_cash->setText(withPrefix(figures.cashInHand));
+    setFigure(m_cash, withPrefix(figures.cashInHand));
     showMonth(figures);
     showTopExpenses(figures);
     showEntries(figures);
@@ -513,12 +522,12 @@ void Dashboard::showMonth(const DashboardFigures::Figures &figures)
 {
     m_thisMonthHeading->setText(Period::month(m_today).describe());
     m_lastMonthHeading->setText(Period::month(m_today.addMonths(-1)).describe());
-    m_incomeThis->setText(withPrefix(figures.thisMonth.credit));
-    m_incomeLast->setText(withPrefix(figures.lastMonth.credit));
-    m_incomeChange->setText(changeText(figures.thisMonth.credit, figures.lastMonth.credit));
-    m_expenseThis->setText(withPrefix(figures.thisMonth.debit));
-    m_expenseLast->setText(withPrefix(figures.lastMonth.debit));
-    m_expenseChange->setText(changeText(figures.thisMonth.debit, figures.lastMonth.debit));
+    setFigure(m_incomeThis, withPrefix(figures.thisMonth.credit));
+    setFigure(m_incomeLast, withPrefix(figures.lastMonth.credit));
+    setFigure(m_incomeChange, changeText(figures.thisMonth.credit, figures.lastMonth.credit));
+    setFigure(m_expenseThis, withPrefix(figures.thisMonth.debit));
+    setFigure(m_expenseLast, withPrefix(figures.lastMonth.debit));
+    setFigure(m_expenseChange, changeText(figures.thisMonth.debit, figures.lastMonth.debit));
 }
 
 void Dashboard::showTopExpenses(const DashboardFigures::Figures &figures)
@@ -534,7 +543,8 @@ void Dashboard::showTopExpenses(const DashboardFigures::Figures &figures)
         m_topNames.at(i)->setToolTip(name);
         m_topNames.at(i)->setAccessibleName(name);
         m_topAmounts.at(i)->setText(used ? withPrefix(sum.amount) : QString());
-        m_topAmounts.at(i)->setAccessibleName(used ? name + QStringLiteral(" this month") : QString());
+        m_topAmounts.at(i)->setAccessibleName(used ? name + QStringLiteral(": ") + withPrefix(sum.amount)
+                                                   : QString());
         m_topNames.at(i)->setVisible(used);
         m_topAmounts.at(i)->setVisible(used);
     }

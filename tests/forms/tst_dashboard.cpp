@@ -19,6 +19,7 @@
 #include "tests/support/RecordingPlatform.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QChart>
 #include <QHeaderView>
@@ -306,6 +307,15 @@ void DashboardTest::showsEveryFigureOfTheSignedInUser()
             expected = {expected.name, Money::fromWhole(4000), Money::fromWhole(5000)};
         QCOMPARE(months.at(i), expected);
     }
+    // Screen readers read each figure with what it is.
+    const auto announced = [&p](const char *name) {
+        return QAccessible::queryAccessibleInterface(p.label(QString::fromLatin1(name)))
+            ->text(QAccessible::Name);
+    };
+    QCOMPARE(announced("lblCashInHand"), QStringLiteral("Cash in hand: Rs. 2,540.50"));
+    QCOMPARE(announced("lblExpenseLastMonth"), QStringLiteral("Expense last month: Rs. 3,500.00"));
+    QCOMPARE(announced("lblIncomeChange"), QStringLiteral("Income against last month: ▲ 1,250.50 (+31%)"));
+    QCOMPARE(announced("lblTopExpenseAmount1"), QStringLiteral("Rent: Rs. 1,500.00"));
     QCOMPARE(p.page->chart()->barText(11, true), QLocale::c().toString(Today, QStringLiteral("MMM yyyy")) +
                                                      QStringLiteral("\nIncome: Rs. 5,250.50"));
     QVERIFY(platform->messages.isEmpty());
