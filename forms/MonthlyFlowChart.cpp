@@ -156,10 +156,13 @@ void MonthlyFlowChart::resizeEvent(QResizeEvent *event)
 
 void MonthlyFlowChart::fitMonthLabels()
 {
-    // Month names stand level while they fit side by side, else they slant.
+    // Month names stand level while they fit side by side, else they slant, or stand upright
+    // when even slanted they would be cut short.
     const int count = std::max(1, int(m_monthAxis->count()));
     const QFontMetrics metrics(m_monthAxis->labelsFont());
     const qreal room = chart()->plotArea().width() > 0 ? chart()->plotArea().width() : width() * 0.85;
-    const int needed = metrics.horizontalAdvance(QStringLiteral("Dec 2026")) + metrics.averageCharWidth();
-    m_monthAxis->setLabelsAngle(room / count >= needed ? 0 : -45);
+    const qreal each = room / count;
+    const int name = metrics.horizontalAdvance(QStringLiteral("Dec 2026")) + metrics.averageCharWidth();
+    const qreal slanted = (name + metrics.height()) * 0.71;
+    m_monthAxis->setLabelsAngle(each >= name ? 0 : each >= slanted ? -45 : -90);
 }

@@ -6,6 +6,7 @@
 #include "app/Platform.h"
 #include "app/Settings.h"
 #include "controls/ribbon/Ribbon.h"
+#include "forms/Dashboard.h"
 #include "forms/FormRoutines.h"
 #include "forms/FormStyle.h"
 #include "forms/Main.h"
@@ -131,6 +132,13 @@ frmMain::frmMain()
     layout->setSpacing(0);
     m_background = new MainBackground(central);
     layout->addWidget(m_background, 1);
+    // The home page over the theme's background.
+    m_dashboard = new Dashboard(m_background);
+    auto *page = new QVBoxLayout(m_background);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(m_dashboard);
+    connect(m_dashboard, &Dashboard::accountRequested, this,
+            [this](int accountId) { openAccount(QString::number(accountId)); });
     setCentralWidget(central);
     createRibbon();
     // Accounts and categories changed (or a change of them undone): the ribbon follows.
@@ -211,6 +219,7 @@ void frmMain::showMainWindow()
                 ? QStringLiteral("%1 - %2").arg(ApplicationTitle, Database::displayName(m_loadedBook))
                 : ApplicationTitle);
     }
+    m_dashboard->refresh();
     show();
     raise();
     activateWindow();
@@ -344,6 +353,7 @@ void frmMain::setTheme(int theme)
     Ribbon1->setTheme(theme);
     Ribbon1->Refresh();
     m_background->setBackground(Ribbon1->LoadBackground(), Ribbon1->BackColor());
+    m_dashboard->setTheme(theme);
 }
 
 void frmMain::Ribbon1_ButtonClick(const QString &Key, const QString &)

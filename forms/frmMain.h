@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <optional>
 
+class Dashboard;
 class Ribbon;
 class MainBackground;
 
@@ -34,6 +35,8 @@ public:
     void setTheme(int theme);
 
     Ribbon *ribbon() const { return Ribbon1; }
+    // The signed-in user's home page below the ribbon.
+    Dashboard *dashboard() const { return m_dashboard; }
     const ImageList &imageList() const { return ImageList1; }
 
     // The ribbon's fixed tabs and categories, and its fixed buttons (the theme chooser's
@@ -69,6 +72,7 @@ private:
     Ribbon *Ribbon1 = nullptr;
     ImageList ImageList1;
     MainBackground *m_background = nullptr;
+    Dashboard *m_dashboard = nullptr;
     int m_theme = 0;
     // The user whose ribbon the window holds; none before the first load (any number, 0
     // included, can be a user's id).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QApplication>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -58,3 +60,15 @@ void whenModalShown(const std::function<void(QWidget *)> &action, int timeoutMs 
 // Types the text into the widget key by key, as a keyboard would, also for characters beyond
 // ASCII (which QTest::keyClicks cannot send).
 void typeText(QWidget *widget, const QString &text);
+
+// The program's visible top-level windows of the class, in the order Qt lists them.
+template <typename Window>
+QList<Window *> visibleWindows()
+{
+    QList<Window *> windows;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<Window *>(w); window && window->isVisible())
+            windows.append(window);
+    }
+    return windows;
+}

@@ -247,6 +247,13 @@ void tour(TourPlatform &platform)
         QTest::mouseMove(&ribbon(), ribbon().buttonRect(QStringLiteral("15")).center());
         save(&main, QStringLiteral("main-window-hover-%1").arg(themeNames[theme - 1]));
     }
+    // The home page in a small window: the cards in two columns, scrolled.
+    main.resize(820, 560);
+    for (int theme = 1; theme <= 3; ++theme) {
+        main.setTheme(theme);
+        save(&main, QStringLiteral("main-window-small-%1").arg(themeNames[theme - 1]));
+    }
+    main.resize(1180, 640);
     main.setTheme(1);
 
     click(&ribbon(), ribbon().launcherRect(QStringLiteral("12")).center());
