@@ -7,6 +7,7 @@
 #include "app/Platform.h"
 #include "forms/Accessibility.h"
 #include "forms/FormStyle.h"
+#include "forms/PrintWindows.h"
 #include "forms/WindowPictures.h"
 #include "forms/frmMain.h"
 
@@ -140,6 +141,7 @@ frmflow::frmflow() : QWidget(&frmMain::instance(), Qt::Window), ui(std::make_uni
         if (m_loaded)
             GetData();
     });
+    PrintWindows::addContextMenu(this, [] { return PrintWindows::cashFlow(Period::allDates()); });
 }
 
 frmflow::~frmflow() = default;
