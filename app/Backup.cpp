@@ -50,6 +50,28 @@ void removeFileAndJournals(const QString &path)
         QFile::remove(path + QLatin1String(suffix));
 }
 
+// The month totals (format 4 on) against the entries' sums per user, account and month: every
+// row that differs from them, or a month with entries and no row.
+bool monthTotalsMatch(Database &db, int schemaVersion)
+{
+    if (schemaVersion < 4)
+        return true;
+    const QString month = QStringLiteral("coalesce(substr(Dated, 1, 7), '')");
+    return db.number(
+               QStringLiteral(
+                   "SELECT count(*) FROM (SELECT coalesce(userID, 0) AS u, coalesce(accID, 0) AS a, %1 AS m, "
+                   "coalesce(sum(Debit), 0) AS d, coalesce(sum(Credit), 0) AS c FROM tblEntries "
+                   "GROUP BY coalesce(userID, 0), coalesce(accID, 0), %1) l "
+                   "LEFT JOIN tblMonthTotals t ON t.userID = l.u AND t.accID = l.a AND t.Month = l.m "
+                   "WHERE t.Debit IS NULL OR t.Debit <> l.d OR t.Credit <> l.c")
+                   .arg(month)) == 0 &&
+           db.number(QStringLiteral(
+                         "SELECT count(*) FROM tblMonthTotals t WHERE (t.Debit <> 0 OR t.Credit <> 0) "
+                         "AND NOT EXISTS (SELECT 1 FROM tblEntries e WHERE coalesce(e.userID, 0) = t.userID "
+                         "AND coalesce(e.accID, 0) = t.accID AND %1 = t.Month)")
+                         .arg(month)) == 0;
+}
+
 void checkContents(Database &db, Report &report)
 {
     report.schemaVersion = db.schemaVersion();
@@ -103,7 +125,7 @@ void checkContents(Database &db, Report &report)
             ++accountRows;
         }
     }
-    report.totalsMatch = match && accountRows == ledger.size();
+    report.totalsMatch = match && accountRows == ledger.size() && monthTotalsMatch(db, report.schemaVersion);
     if (!report.totalsMatch)
         report.faults << QStringLiteral("Its running totals differ from the sums of its entries.");
 }

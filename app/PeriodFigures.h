@@ -41,8 +41,8 @@ struct MonthSums
 // sums over every entry, also those without a date.
 Sums total(Database &db, const Period &period, Filter filter = {});
 
-// The sums per account (accID) over the period, of one user or (0) every user. Accounts
-// without entries in the period are left out.
+// The sums per account (accID) over the period, of one user or (0) every user. Accounts whose
+// sums are both 0 in the period are left out.
 std::map<int, Sums> byAccount(Database &db, const Period &period, int userId = 0);
 
 // The sums per calendar month from the period's first month to its last, every month listed

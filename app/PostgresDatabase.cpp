@@ -520,7 +520,7 @@ void PostgresDatabase::afterBulkLoad()
 {
     // Without statistics and a visibility map the server reads a freshly loaded table row by
     // row where an index would do (an account's entry ids: several times slower on a million).
-    executeScript(QStringLiteral("VACUUM (ANALYZE) tblEntries, tblDeletedEntries, tblAccountTotals, tblAccounts"));
+    executeScript(QStringLiteral("VACUUM (ANALYZE) tblEntries, tblDeletedEntries, tblAccountTotals, tblMonthTotals, tblAccounts"));
 }
 
 // --- What the SQL says differently ------------------------------------------------------------

@@ -98,15 +98,57 @@ CREATE TRIGGER trgUsersNote AFTER INSERT OR DELETE OR UPDATE ON tblUsers
   FOR EACH STATEMENT EXECUTE FUNCTION twChartNote();
 )sql";
 
+// Format 4: running totals per user, account and calendar month ("2026-12"; "" for an entry
+// without a date), kept by a trigger of their own; entries indexed by date.
+const char *const MonthTotals = R"sql(
+CREATE TABLE tblMonthTotals(userID BIGINT NOT NULL, accID BIGINT NOT NULL, Month TEXT NOT NULL,
+                            Debit BIGINT NOT NULL, Credit BIGINT NOT NULL,
+                            PRIMARY KEY (userID, accID, Month));
+CREATE INDEX idxMonthTotalsMonth ON tblMonthTotals(Month);
+CREATE INDEX idxEntriesAccountDated ON tblEntries(userID, accID, Dated);
+CREATE INDEX idxEntriesUserDated ON tblEntries(userID, Dated, EntryID);
+CREATE INDEX idxEntriesDated ON tblEntries(Dated);
+CREATE FUNCTION twEntryMonthTotals() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF TG_OP <> 'INSERT' THEN
+    UPDATE tblMonthTotals SET Debit = Debit - coalesce(OLD.Debit, 0), Credit = Credit - coalesce(OLD.Credit, 0)
+     WHERE userID = coalesce(OLD.userID, 0) AND accID = coalesce(OLD.accID, 0)
+       AND Month = coalesce(substr(OLD.Dated, 1, 7), '');
+  END IF;
+  IF TG_OP <> 'DELETE' THEN
+    INSERT INTO tblMonthTotals
+      VALUES (coalesce(NEW.userID, 0), coalesce(NEW.accID, 0), coalesce(substr(NEW.Dated, 1, 7), ''), 0, 0)
+      ON CONFLICT DO NOTHING;
+    UPDATE tblMonthTotals SET Debit = Debit + coalesce(NEW.Debit, 0), Credit = Credit + coalesce(NEW.Credit, 0)
+     WHERE userID = coalesce(NEW.userID, 0) AND accID = coalesce(NEW.accID, 0)
+       AND Month = coalesce(substr(NEW.Dated, 1, 7), '');
+  END IF;
+  RETURN NULL;
+EXCEPTION WHEN numeric_value_out_of_range THEN
+  RAISE EXCEPTION 'The total of this book would become too large to record.'
+    USING ERRCODE = 'numeric_value_out_of_range';
+END $$;
+CREATE TRIGGER trgEntryMonthTotals AFTER INSERT OR DELETE OR UPDATE OF Dated, userID, accID, Debit, Credit
+  ON tblEntries FOR EACH ROW EXECUTE FUNCTION twEntryMonthTotals();
+)sql";
+
+void addMonthTotals(Database &db)
+{
+    db.executeScript(QString::fromUtf8(MonthTotals));
+    Schema::rebuildMonthTotals(db);
+}
+
 // The upgrade chain of books on a server, as for files: each step brings a book of version
-// `from` to from + 1, in the server's own SQL. Empty while the current format is the one server
-// books began with; a new format adds its step here as well as to the files' chain.
+// `from` to from + 1, in the server's own SQL. A new book is made in the first format and
+// brought up through the chain, so both hold the same.
 struct UpgradeStep
 {
     int from;
     void (*apply)(Database &db);
 };
-constexpr std::array<UpgradeStep, Schema::CurrentVersion - FirstVersion> UpgradeSteps{};
+constexpr std::array<UpgradeStep, Schema::CurrentVersion - FirstVersion> UpgradeSteps{{
+    {3, addMonthTotals},
+}};
 static_assert(std::all_of(UpgradeSteps.begin(), UpgradeSteps.end(),
                           [](const UpgradeStep &step) { return step.apply != nullptr; }),
               "one upgrade step for every format after the first");
@@ -119,6 +161,8 @@ void create(Database &db)
     Database::Transaction transaction(db);
     db.executeScript(QString::fromUtf8(Tables));
     db.executeScript(QString::fromUtf8(Triggers));
+    upgrade(db, FirstVersion);
+    db.setSchemaVersion(Schema::CurrentVersion);
     transaction.commit();
 }
 
@@ -131,22 +175,26 @@ void upgrade(Database &db, int version)
 
 void remove(Database &db)
 {
-    db.executeScript(QStringLiteral(
-        "DROP TABLE IF EXISTS tblBookFormat, tblUsers, tblCategory, tblAccounts, tblEntries, "
-        "tblDeletedEntries, "
-        "tblTotals, tblAccountTotals CASCADE; "
-        "DROP FUNCTION IF EXISTS twEntryTotals, twEntryNote, twDeletedEntryNote, twChartNote CASCADE;"));
+    db.executeScript(
+        QStringLiteral("DROP TABLE IF EXISTS tblBookFormat, tblUsers, tblCategory, tblAccounts, tblEntries, "
+                       "tblDeletedEntries, "
+                       "tblTotals, tblAccountTotals, tblMonthTotals CASCADE; "
+                       "DROP FUNCTION IF EXISTS twEntryTotals, twEntryMonthTotals, twEntryNote, "
+                       "twDeletedEntryNote, twChartNote "
+                       "CASCADE;"));
 }
 
 void suspendTotals(Database &db)
 {
     db.executeScript(QStringLiteral("ALTER TABLE tblEntries DISABLE TRIGGER trgEntryTotals; "
+                                    "ALTER TABLE tblEntries DISABLE TRIGGER trgEntryMonthTotals; "
                                     "ALTER TABLE tblEntries DISABLE TRIGGER trgEntryNote;"));
 }
 
 void resumeTotals(Database &db)
 {
     db.executeScript(QStringLiteral("ALTER TABLE tblEntries ENABLE TRIGGER trgEntryTotals; "
+                                    "ALTER TABLE tblEntries ENABLE TRIGGER trgEntryMonthTotals; "
                                     "ALTER TABLE tblEntries ENABLE TRIGGER trgEntryNote;"));
 }
 

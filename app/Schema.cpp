@@ -83,6 +83,68 @@ CREATE TRIGGER trgAccountTotalsExactUpdate BEFORE UPDATE ON tblAccountTotals
   BEGIN SELECT RAISE(ABORT, 'The total of this book would become too large to record.'); END;
 )sql";
 
+// Version 4: running totals per user, account and calendar month ("2026-12"; "" for an entry
+// without a date), so that sums over a period cost about the same on a ledger of any size, and
+// indexes for reading entries by date.
+const char *const MonthTotals = R"sql(
+CREATE TABLE tblMonthTotals(userID INTEGER NOT NULL, accID INTEGER NOT NULL, Month TEXT NOT NULL,
+                            Debit INTEGER NOT NULL, Credit INTEGER NOT NULL,
+                            PRIMARY KEY (userID, accID, Month)) WITHOUT ROWID;
+CREATE INDEX idxMonthTotalsMonth ON tblMonthTotals(Month);
+CREATE INDEX idxEntriesAccountDated ON tblEntries(userID, accID, Dated);
+CREATE INDEX idxEntriesUserDated ON tblEntries(userID, Dated);
+CREATE INDEX idxEntriesDated ON tblEntries(Dated);
+CREATE TRIGGER trgMonthTotalsExactInsert BEFORE INSERT ON tblMonthTotals
+  WHEN typeof(new.Debit) != 'integer' OR typeof(new.Credit) != 'integer'
+  BEGIN SELECT RAISE(ABORT, 'The total of this book would become too large to record.'); END;
+CREATE TRIGGER trgMonthTotalsExactUpdate BEFORE UPDATE ON tblMonthTotals
+  WHEN typeof(new.Debit) != 'integer' OR typeof(new.Credit) != 'integer'
+  BEGIN SELECT RAISE(ABORT, 'The total of this book would become too large to record.'); END;
+)sql";
+
+// Kept apart from the account totals' triggers, which older formats have without them.
+const char *const MonthTriggers = R"sql(
+CREATE TRIGGER trgEntryMonthInserted AFTER INSERT ON tblEntries BEGIN
+  INSERT OR IGNORE INTO tblMonthTotals
+    VALUES (coalesce(new.userID, 0), coalesce(new.accID, 0), coalesce(substr(new.Dated, 1, 7), ''), 0, 0);
+  UPDATE tblMonthTotals SET Debit = Debit + coalesce(new.Debit, 0), Credit = Credit + coalesce(new.Credit, 0)
+   WHERE userID = coalesce(new.userID, 0) AND accID = coalesce(new.accID, 0)
+     AND Month = coalesce(substr(new.Dated, 1, 7), '');
+END;
+CREATE TRIGGER trgEntryMonthDeleted AFTER DELETE ON tblEntries BEGIN
+  UPDATE tblMonthTotals SET Debit = Debit - coalesce(old.Debit, 0), Credit = Credit - coalesce(old.Credit, 0)
+   WHERE userID = coalesce(old.userID, 0) AND accID = coalesce(old.accID, 0)
+     AND Month = coalesce(substr(old.Dated, 1, 7), '');
+END;
+CREATE TRIGGER trgEntryMonthUpdated AFTER UPDATE OF Dated, userID, accID, Debit, Credit ON tblEntries BEGIN
+  UPDATE tblMonthTotals SET Debit = Debit - coalesce(old.Debit, 0), Credit = Credit - coalesce(old.Credit, 0)
+   WHERE userID = coalesce(old.userID, 0) AND accID = coalesce(old.accID, 0)
+     AND Month = coalesce(substr(old.Dated, 1, 7), '');
+  INSERT OR IGNORE INTO tblMonthTotals
+    VALUES (coalesce(new.userID, 0), coalesce(new.accID, 0), coalesce(substr(new.Dated, 1, 7), ''), 0, 0);
+  UPDATE tblMonthTotals SET Debit = Debit + coalesce(new.Debit, 0), Credit = Credit + coalesce(new.Credit, 0)
+   WHERE userID = coalesce(new.userID, 0) AND accID = coalesce(new.accID, 0)
+     AND Month = coalesce(substr(new.Dated, 1, 7), '');
+END;
+)sql";
+
+// Every running total computed anew from the entries (the same SQL on both engines).
+const char *const RecomputeTotals = R"sql(
+DELETE FROM tblAccountTotals;
+INSERT INTO tblAccountTotals
+  SELECT coalesce(userID, 0), coalesce(accID, 0), coalesce(sum(Debit), 0), coalesce(sum(Credit), 0)
+    FROM tblEntries GROUP BY coalesce(userID, 0), coalesce(accID, 0);
+UPDATE tblTotals SET TotalDebit = (SELECT coalesce(sum(Debit), 0) FROM tblEntries),
+                     TotalCredit = (SELECT coalesce(sum(Credit), 0) FROM tblEntries);
+)sql";
+const char *const RecomputeMonthTotals = R"sql(
+DELETE FROM tblMonthTotals;
+INSERT INTO tblMonthTotals
+  SELECT coalesce(userID, 0), coalesce(accID, 0), coalesce(substr(Dated, 1, 7), ''),
+         coalesce(sum(Debit), 0), coalesce(sum(Credit), 0)
+    FROM tblEntries GROUP BY coalesce(userID, 0), coalesce(accID, 0), coalesce(substr(Dated, 1, 7), '');
+)sql";
+
 // Version 2: the running totals refuse to leave the 64-bit range.
 void addTotalsGuards(Database &db)
 {
@@ -94,6 +156,13 @@ void addCorrections(Database &db)
     db.executeScript(QString::fromUtf8(Corrections));
 }
 
+void addMonthTotals(Database &db)
+{
+    db.executeScript(QString::fromUtf8(MonthTotals));
+    db.executeScript(QString::fromUtf8(MonthTriggers));
+    rebuildMonthTotals(db);
+}
+
 // The upgrade chain: each step brings a file of version `from` to version from + 1.
 struct UpgradeStep
 {
@@ -103,6 +172,7 @@ struct UpgradeStep
 constexpr UpgradeStep UpgradeSteps[] = {
     {1, addTotalsGuards},
     {2, addCorrections},
+    {3, addMonthTotals},
 };
 static_assert(std::size(UpgradeSteps) == CurrentVersion - 1, "one upgrade step for every version after 1");
 
@@ -142,6 +212,8 @@ void create(Database &db)
     db.executeScript(QString::fromUtf8(Triggers));
     db.executeScript(QString::fromUtf8(TotalsGuards));
     db.executeScript(QString::fromUtf8(Corrections));
+    db.executeScript(QString::fromUtf8(MonthTotals));
+    db.executeScript(QString::fromUtf8(MonthTriggers));
     db.setSchemaVersion(CurrentVersion);
     transaction.commit();
 }
@@ -186,27 +258,28 @@ void dropTotalsTriggers(Database &db)
         PostgresSchema::suspendTotals(db);
         return;
     }
-    db.executeScript(
-        QStringLiteral("DROP TRIGGER IF EXISTS trgEntryInserted; DROP TRIGGER IF EXISTS trgEntryDeleted; "
-                       "DROP TRIGGER IF EXISTS trgEntryUpdated;"));
+    db.executeScript(QStringLiteral(
+        "DROP TRIGGER IF EXISTS trgEntryInserted; DROP TRIGGER IF EXISTS trgEntryDeleted; "
+        "DROP TRIGGER IF EXISTS trgEntryUpdated; DROP TRIGGER IF EXISTS trgEntryMonthInserted; "
+        "DROP TRIGGER IF EXISTS trgEntryMonthDeleted; DROP TRIGGER IF EXISTS trgEntryMonthUpdated;"));
 }
 
 void rebuildTotals(Database &db)
 {
-    db.executeScript(QStringLiteral(R"sql(
-DELETE FROM tblAccountTotals;
-INSERT INTO tblAccountTotals
-  SELECT coalesce(userID, 0), coalesce(accID, 0), coalesce(sum(Debit), 0), coalesce(sum(Credit), 0)
-    FROM tblEntries GROUP BY coalesce(userID, 0), coalesce(accID, 0);
-UPDATE tblTotals SET TotalDebit = (SELECT coalesce(sum(Debit), 0) FROM tblEntries),
-                     TotalCredit = (SELECT coalesce(sum(Credit), 0) FROM tblEntries);
-)sql"));
+    db.executeScript(QString::fromUtf8(RecomputeTotals));
+    rebuildMonthTotals(db);
     if (db.engine() == Database::Engine::Server) {
         PostgresSchema::resumeTotals(db);
         return;
     }
     dropTotalsTriggers(db);
     db.executeScript(QString::fromUtf8(Triggers));
+    db.executeScript(QString::fromUtf8(MonthTriggers));
+}
+
+void rebuildMonthTotals(Database &db)
+{
+    db.executeScript(QString::fromUtf8(RecomputeMonthTotals));
 }
 
 void remove(Database &db)

@@ -7,8 +7,8 @@ namespace Schema {
 
 // The version this program writes (PRAGMA user_version). 2: the running totals refuse to
 // leave the 64-bit range. 3: deleted entries are kept, accounts can be retired and given a
-// ribbon picture.
-constexpr int CurrentVersion = 3;
+// ribbon picture. 4: running totals per user, account and month; entries indexed by date.
+constexpr int CurrentVersion = 4;
 
 // Creates every table, index and trigger of a new, empty database.
 void create(Database &db);
@@ -22,6 +22,8 @@ void checkAndUpgrade(Database &db);
 // transaction, so the totals are never seen out of step).
 void dropTotalsTriggers(Database &db);
 void rebuildTotals(Database &db);
+// Computes the month totals anew from the entries (the upgrade that adds them).
+void rebuildMonthTotals(Database &db);
 
 // Removes the tables of a book on a server that could not be made whole (a file is removed).
 void remove(Database &db);

@@ -164,6 +164,10 @@ void BackupTest::verifyFindsEveryKindOfFault_data()
                                         << "running totals differ" << true;
     QTest::newRow("account total out of step") << "account totals"
                                                << "running totals differ" << true;
+    QTest::newRow("month total out of step") << "month totals"
+                                             << "running totals differ" << true;
+    QTest::newRow("month total missing") << "month missing"
+                                         << "running totals differ" << true;
 }
 
 void BackupTest::verifyFindsEveryKindOfFault()
@@ -207,6 +211,12 @@ void BackupTest::verifyFindsEveryKindOfFault()
             db->executeScript(QStringLiteral("DROP TABLE tblUsers"));
         else if (damage == QLatin1String("totals"))
             db->executeScript(QStringLiteral("UPDATE tblTotals SET TotalCredit = TotalCredit + 1"));
+        else if (damage == QLatin1String("month totals"))
+            db->executeScript(QStringLiteral("UPDATE tblMonthTotals SET Credit = Credit + 1 WHERE Month = "
+                                             "(SELECT max(Month) FROM tblMonthTotals)"));
+        else if (damage == QLatin1String("month missing"))
+            db->executeScript(QStringLiteral("DELETE FROM tblMonthTotals WHERE Month = "
+                                             "(SELECT min(Month) FROM tblMonthTotals)"));
         else
             db->executeScript(
                 QStringLiteral("UPDATE tblAccountTotals SET Debit = Debit + 1 WHERE (userID, accID) IN "

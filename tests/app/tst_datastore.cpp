@@ -89,7 +89,10 @@ QString makeVersionOneFile(TestEnvironment &env, const QString &script = QString
     db->executeScript(QStringLiteral(
         "DROP TRIGGER trgTotalsExactInsert; DROP TRIGGER trgTotalsExactUpdate; "
         "DROP TRIGGER trgAccountTotalsExactInsert; DROP TRIGGER trgAccountTotalsExactUpdate; "
-        "DROP TABLE tblDeletedEntries; "
+        "DROP TABLE tblDeletedEntries; DROP TABLE tblMonthTotals; DROP TRIGGER trgEntryMonthInserted; "
+        "DROP TRIGGER trgEntryMonthDeleted; DROP TRIGGER trgEntryMonthUpdated; DROP INDEX "
+        "idxEntriesAccountDated; "
+        "DROP INDEX idxEntriesUserDated; DROP INDEX idxEntriesDated; "
         "CREATE TABLE tblAccountsV1(AccID INTEGER PRIMARY KEY, AccType INTEGER NOT NULL, "
         "UserID INTEGER, CatID INTEGER, AccName TEXT, AccDescription TEXT, AccMenuCaption TEXT); "
         "INSERT INTO tblAccountsV1 SELECT AccID, AccType, UserID, CatID, AccName, AccDescription, "
@@ -613,6 +616,17 @@ void DataStoreTest::versionOneFileIsUpgradedOnce()
         const QStringList objects = schemaObjects(*db);
         QVERIFY(objects.contains(QStringLiteral("trigger trgAccountTotalsExactUpdate")));
         QVERIFY(objects.contains(QStringLiteral("table tblDeletedEntries")));
+        QVERIFY(objects.contains(QStringLiteral("trigger trgEntryMonthUpdated")));
+        // The month totals hold the entries that were there.
+        Statement months = db->prepare(
+            QStringLiteral("SELECT userID, accID, Month, Debit, Credit FROM tblMonthTotals ORDER BY accID"));
+        QStringList rows;
+        while (months.step())
+            rows << QStringList{months.text(0), months.text(1), months.text(2), months.text(3),
+                                months.text(4)}
+                        .join(u' ');
+        QCOMPARE(rows, (QStringList{QStringLiteral("1 101 2013-08 0 15000000"),
+                                    QStringLiteral("1 201 2013-08 2500000 0")}));
         // Accounts that were there are neither retired nor given a picture.
         Statement accounts = db->prepare(
             QStringLiteral("SELECT count(*), sum(AccRetired = 0), sum(AccPicture IS NULL) FROM tblAccounts"));

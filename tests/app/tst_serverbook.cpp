@@ -8,6 +8,7 @@
 #include "app/EntryChanges.h"
 #include "app/History.h"
 #include "app/Module1.h"
+#include "app/Schema.h"
 #include "forms/frmflow.h"
 #include "tests/support/RecordingPlatform.h"
 #include "tests/support/TestEnvironment.h"
@@ -84,7 +85,7 @@ private slots:
         auto db = Database::open(m_book);
         QCOMPARE(db->engine(), Database::Engine::Server);
         QVERIFY(!db->isReadOnly());
-        QCOMPARE(db->schemaVersion(), 3);
+        QCOMPARE(db->schemaVersion(), Schema::CurrentVersion);
         QVERIFY(!db->hasPassword());
         // A book is never made over another: its tables stay as they were.
         QVERIFY_THROWS_EXCEPTION(Administration::AdminError, Administration::createDatabase(m_book));

@@ -603,7 +603,7 @@ void AdminToolTest::backsUpVerifiesAndRestores()
 
     const Run verified = Child(env).run({QStringLiteral("verify"), copy});
     QCOMPARE(verified.exitCode, 0);
-    for (const char *line : {"Integrity: ok\n", "Format: 3 (this program reads up to 3)\n", "Users: 1\n",
+    for (const char *line : {"Integrity: ok\n", "Format: 4 (this program reads up to 4)\n", "Users: 1\n",
                              "Entries: 300\n", "Running totals: match the entries\n", "Result: good\n"})
         QVERIFY2(verified.out.contains(QLatin1String(line)), qPrintable(verified.out));
 
@@ -632,7 +632,7 @@ void AdminToolTest::verifyExitsNonZeroOnAFault_data()
     QTest::newRow("cut off") << "cut"
                              << "Integrity: damaged";
     QTest::newRow("newer format") << "newer"
-                                  << "Format: 9 (this program reads up to 3)";
+                                  << "Format: 9 (this program reads up to 4)";
     QTest::newRow("empty") << "empty"
                            << "Result: 1 fault(s)";
 }
