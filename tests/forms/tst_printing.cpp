@@ -422,18 +422,12 @@ private slots:
     // and 3 only.
     void printsTheChosenPages()
     {
-        std::vector<Entry> entries;
-        for (int i = 1; i <= 150; ++i)
-            entries.push_back({"2026-05-01", 201, QStringLiteral("Entry %1").arg(i), i, 0});
-        addEntries(entries);
-        const std::optional<Printout> printout = Printouts::report(
-            *Module1::DbConnection, 1, false, 201, Period::allDates(), Rupees, QDate::currentDate());
-        QVERIFY(printout);
+        const Printout printout = manyGroceries();
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         const QString file = out + QStringLiteral("/printed.pdf");
         printer.setOutputFileName(file);
-        const PrintPages pages(*printout, printer);
+        const PrintPages pages(printout, printer);
         QVERIFY(pages.pageCount() >= 3);
         QVERIFY(pages.paint(printer, {}, 2, 3));
         const QStringList printed = pdfPages(file);
@@ -446,22 +440,15 @@ private slots:
     // A cancelled PDF leaves the file that was there as it was, and nothing beside it.
     void cancelLeavesTheOldFile()
     {
-        std::vector<Entry> entries;
-        for (int i = 1; i <= 150; ++i)
-            entries.push_back({"2026-05-01", 201, QStringLiteral("Entry %1").arg(i), i, 0});
-        addEntries(entries);
+        const Printout printout = manyGroceries();
         const QString file = out + QStringLiteral("/kept.pdf");
         {
             QFile old(file);
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write("the old one");
         }
-        const std::optional<Printout> printout = Printouts::report(
-            *Module1::DbConnection, 1, false, 201, Period::allDates(), Rupees, QDate::currentDate());
-        QVERIFY(printout);
         int calls = 0;
-        QVERIFY(
-            !PrintPages::writePdf(*printout, file, [&calls](int done, int) { return ++calls, done < 2; }));
+        QVERIFY(!PrintPages::writePdf(printout, file, [&calls](int done, int) { return ++calls, done < 2; }));
         QVERIFY(calls >= 3);
         QFile old(file);
         QVERIFY(old.open(QIODevice::ReadOnly));
@@ -488,14 +475,7 @@ private slots:
         QVERIFY(menu);
         const QStringList texts = itemTexts(menu);
         QCOMPARE(texts.mid(texts.size() - 3), (QStringList{"-", "&Print…", "Save as &PDF…"}));
-        const QString file = out + QStringLiteral("/expense.pdf");
-        QString proposed;
-        answerSaveDialog(file, &proposed);
-        clickItem(menu, QStringLiteral("Save as &PDF…"));
-        QCOMPARE(proposed,
-                 QStringLiteral("Expense Report %1.pdf").arg(QDate::currentDate().toString(Qt::ISODate)));
-        QCOMPARE(platform->messageTexts(), QStringList());
-        const QStringList pages = pdfPages(file);
+        const QStringList pages = saveFromMenu(menu, QStringLiteral("Expense Report"));
         QCOMPARE(pages.size(), 1);
         QVERIFY(hasLine(pages[0], QStringLiteral("Expense from [GROCERIES] 15.00 PKR")));
         QVERIFY(hasLine(pages[0], QStringLiteral("01-May-2026 MILK 12.00")));
@@ -524,14 +504,7 @@ private slots:
         QMenu *menu = openContextMenu(&flow, QPoint(300, 150));
         QVERIFY(menu);
         QCOMPARE(itemTexts(menu), (QStringList{"&Print…", "Save as &PDF…"}));
-        const QString file = out + QStringLiteral("/flow.pdf");
-        QString proposed;
-        answerSaveDialog(file, &proposed);
-        clickItem(menu, QStringLiteral("Save as &PDF…"));
-        QCOMPARE(proposed,
-                 QStringLiteral("Total Flow of Cash %1.pdf").arg(QDate::currentDate().toString(Qt::ISODate)));
-        QCOMPARE(platform->messageTexts(), QStringList());
-        const QStringList pages = pdfPages(file);
+        const QStringList pages = saveFromMenu(menu, QStringLiteral("Total Flow of Cash"));
         QCOMPARE(pages.size(), 1);
         QVERIFY(hasLine(pages[0], QStringLiteral("1,500.00 PKR 500.00 PKR 1,000.00 PKR")));
         QVERIFY(hasLine(pages[0], QStringLiteral("SALARY Rs. 1,500.00")));
@@ -585,6 +558,34 @@ private slots:
     }
 
 private:
+    // Chooses "Save as &PDF…" in the menu and answers the save dialog; the dialog must propose
+    // the name of what is saved with today's date, and nothing must be told. The PDF's pages.
+    QStringList saveFromMenu(QMenu *menu, const QString &name)
+    {
+        const QString file = out + QStringLiteral("/saved.pdf");
+        QString proposed;
+        answerSaveDialog(file, &proposed);
+        clickItem(menu, QStringLiteral("Save as &PDF…"));
+        const QString expected = name + QDate::currentDate().toString(QStringLiteral(" yyyy-MM-dd'.pdf'"));
+        if (proposed != expected || !platform->messageTexts().isEmpty()) {
+            qWarning("proposed \"%s\", told: %s", qPrintable(proposed),
+                     qPrintable(platform->messageTexts().join(u'|')));
+            return {};
+        }
+        return pdfPages(file);
+    }
+
+    // The expense report with so many entries of groceries that it runs over several pages.
+    static Printout manyGroceries()
+    {
+        std::vector<Entry> entries;
+        for (int i = 1; i <= 150; ++i)
+            entries.push_back({"2026-05-01", 201, QStringLiteral("Entry %1").arg(i), i, 0});
+        addEntries(entries);
+        return *Printouts::report(*Module1::DbConnection, 1, false, 201, Period::allDates(), Rupees,
+                                  QDate::currentDate());
+    }
+
     QTemporaryDir config;
     std::unique_ptr<TestEnvironment> env;
     std::unique_ptr<RecordingPlatform> platform;
