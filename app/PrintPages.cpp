@@ -298,10 +298,20 @@ void PrintPages::paintPage(QPainter &painter, int index) const
     const auto line = [&](qreal y, const QColor &color, qreal thickness) {
         painter.fillRect(QRectF(0, y, width, thickness), color);
     };
+    // The painter's font and pen change only when they must: every change costs a PDF writer
+    // time on a page of many lines.
+    const QFont *currentFont = nullptr;
+    QRgb currentColor = 0;
     const auto text = [&](const QFont &font, const QColor &color, qreal left, qreal right, qreal baseline,
                           const QString &shown, Qt::Alignment alignment) {
-        painter.setFont(font);
-        painter.setPen(color);
+        if (&font != currentFont) {
+            painter.setFont(font);
+            currentFont = &font;
+        }
+        if (color.rgb() != currentColor) {
+            painter.setPen(color);
+            currentColor = color.rgb();
+        }
         const QFontMetricsF metrics(font, device);
         const qreal room = right - left;
         QString fitting = shown;
