@@ -341,7 +341,7 @@ QString accountName(Database &db, int accountId)
     }
 }
 
-QString proposedFileName(const QString &what, const QDate &date)
+QString proposedFileName(const QString &what, const QDate &date, const QString &suffix)
 {
     QString name;
     for (const QChar c : what) {
@@ -351,7 +351,7 @@ QString proposedFileName(const QString &what, const QDate &date)
     name = name.simplified();
     if (name.isEmpty())
         name = QStringLiteral("Export");
-    return name + u' ' + date.toString(Qt::ISODate) + QStringLiteral(".csv");
+    return name + u' ' + date.toString(Qt::ISODate) + u'.' + suffix;
 }
 
 } // namespace Export

@@ -55,7 +55,8 @@ bool ledger(Database &db, int userId, const QString &file, const Progress &progr
 // The name of an account, for a proposed file name; empty when there is none.
 QString accountName(Database &db, int accountId);
 // A file name for an export: the text with characters unfit for a file name replaced, then
-// the date (yyyy-mm-dd) and ".csv": "SALARY 2026-12-13.csv".
-QString proposedFileName(const QString &what, const QDate &date);
+// the date (yyyy-mm-dd) and the suffix: "SALARY 2026-12-13.csv".
+QString proposedFileName(const QString &what, const QDate &date,
+                         const QString &suffix = QStringLiteral("csv"));
 
 } // namespace Export

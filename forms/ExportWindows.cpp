@@ -20,22 +20,10 @@ QString &lastFolder()
     return folder;
 }
 
-// Where to save, or empty when the user cancelled.
 QString askFile(QWidget *parent, const QString &title, const QString &what)
 {
-    QFileDialog dialog(parent, title,
-                       QDir(lastFolder()).filePath(Export::proposedFileName(what, QDate::currentDate())),
-                       QStringLiteral("CSV files (*.csv);;All files (*)"));
-    dialog.setObjectName(QStringLiteral("dlgExportFile"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    const QString file = dialog.selectedFiles().constFirst();
-    lastFolder() = QFileInfo(file).absolutePath();
-    return file;
+    return askSaveFile(parent, title, what, QStringLiteral("CSV files (*.csv);;All files (*)"),
+                       QStringLiteral("csv"));
 }
 
 // Runs the export; a failure is told under the title, and nothing is saved then.
@@ -55,6 +43,24 @@ void run(const QString &title, const std::function<void()> &write)
 }
 
 } // namespace
+
+QString askSaveFile(QWidget *parent, const QString &title, const QString &what, const QString &filter,
+                    const QString &suffix)
+{
+    QFileDialog dialog(
+        parent, title,
+        QDir(lastFolder()).filePath(Export::proposedFileName(what, QDate::currentDate(), suffix)), filter);
+    dialog.setObjectName(QStringLiteral("dlgExportFile"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    const QString file = dialog.selectedFiles().constFirst();
+    lastFolder() = QFileInfo(file).absolutePath();
+    return file;
+}
 
 void exportAccountEntries(QWidget *parent, int accountId)
 {

@@ -15,6 +15,7 @@
 #include "forms/FormStyle.h"
 #include "forms/PeriodChoice.h"
 #include "forms/ReportCharts.h"
+#include "forms/PrintWindows.h"
 #include "forms/WindowPictures.h"
 #include "forms/frmEntry.h"
 #include "forms/frmMain.h"
@@ -180,6 +181,7 @@ frmReport::frmReport(Side side)
     connect(ui->cmdRefresh, &QPushButton::clicked, this, &frmReport::cmdRefresh_Click);
     connect(ui->cmdClose, &QPushButton::clicked, this, &frmReport::cmdClose_Click);
     connect(&History::instance(), &History::bookChanged, this, &frmReport::bookChanged);
+    PrintWindows::addPrintKey(this, [this] { return printSource(); });
 }
 
 // Accounts added, renamed or retired (or such a change undone) show in the list at once; the
@@ -475,13 +477,23 @@ void frmReport::cmdNewEntry_Click()
 
 void frmReport::addExportItems(QMenu *menu)
 {
-    menu->addAction(QStringLiteral("E&xport…"), this, [this] {
-        bool isNumber = false;
-        const int id = Module1::GetPrefix(ui->lstAccounts->Text(), QStringLiteral("-")).toInt(&isNumber);
-        ExportWindows::exportReport(this, m_side == Income, isNumber && selectedAccount() ? id : 0);
-    });
+    menu->addAction(QStringLiteral("E&xport…"), this,
+                    [this] { ExportWindows::exportReport(this, m_side == Income, selectedAccountId()); });
     menu->addAction(QStringLiteral("Export the &Whole Ledger…"), this,
                     [this] { ExportWindows::exportLedger(this); });
+    PrintWindows::addMenuItems(menu, this, [this] { return printSource(); });
+}
+
+int frmReport::selectedAccountId() const
+{
+    bool isNumber = false;
+    const int id = Module1::GetPrefix(ui->lstAccounts->Text(), QStringLiteral("-")).toInt(&isNumber);
+    return isNumber && selectedAccount() ? id : 0;
+}
+
+PrintWindows::Source frmReport::printSource() const
+{
+    return PrintWindows::report(m_side == Income, selectedAccountId(), period());
 }
 
 void frmReport::cmdClose_Click()

@@ -20,6 +20,9 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class Recordset;
+namespace PrintWindows {
+struct Source;
+}
 
 // The income report and the expense report: one window design, built once for each side of
 // the cash book. The signed-in user's accounts of the side are listed; the selected account's
@@ -88,8 +91,11 @@ private:
     void chartChanged(const BookChanges &changes);
     static void setElidedText(QLabel *label, const QString &text);
     void reportReadFailure(const QString &what, const QString &description);
-    // "Export…" (the report) and "Export the Whole Ledger…".
+    // "Export…" (the report) and "Export the Whole Ledger…", "&Print…" and "Save as PD&F…".
     void addExportItems(QMenu *menu);
+    // The selected line's account while it is among the user's accounts, else 0.
+    int selectedAccountId() const;
+    PrintWindows::Source printSource() const;
 
     const Side m_side;
     std::unique_ptr<Ui::frmReport> ui;

@@ -10,6 +10,7 @@
 #include "forms/MonthlyFlowChart.h"
 #include "forms/PeriodChoice.h"
 #include "forms/ReportCharts.h"
+#include "forms/PrintWindows.h"
 #include "forms/WindowPictures.h"
 #include "forms/frmMain.h"
 
@@ -208,6 +209,7 @@ frmflow::frmflow() : QWidget(&frmMain::instance(), Qt::Window), ui(std::make_uni
         if (m_loaded)
             GetData();
     });
+    PrintWindows::addContextMenu(this, [this] { return PrintWindows::cashFlow(period()); });
 }
 
 frmflow::~frmflow() = default;

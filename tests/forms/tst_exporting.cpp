@@ -38,31 +38,6 @@ qint64 addEntry(const QString &dated, int account, const QString &particulars, q
     return id;
 }
 
-// Answers the next save dialog as a user: notes the name it proposes, types the file's name
-// over it and presses Enter.
-void saveAs(const QString &file, QString *proposed)
-{
-    whenModalShown([file, proposed](QWidget *modal) {
-        auto *dialog = qobject_cast<QFileDialog *>(modal);
-        if (!dialog) {
-            qWarning("not a file dialog: %s", modal->metaObject()->className());
-            return;
-        }
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        *proposed = name->text();
-        dialog->setDirectory(QFileInfo(file).absolutePath());
-        name->setFocus();
-        name->selectAll();
-        QTest::keyClick(name, Qt::Key_Backspace);
-        QTest::keyClicks(name, QFileInfo(file).fileName());
-        QTest::keyClick(name, Qt::Key_Return);
-        if (dialog->isVisible()) {
-            qWarning("the file dialog is still open: \"%s\"", qPrintable(name->text()));
-            dialog->reject();
-        }
-    });
-}
-
 // Opens the list's context menu and chooses the item by its accelerator key.
 void chooseFromMenu(QWidget *list, const QPoint &at, Qt::Key key, QStringList *texts = nullptr)
 {
@@ -132,7 +107,7 @@ private slots:
 
         const QString file = out + QStringLiteral("/groceries.csv");
         QString proposed;
-        saveAs(file, &proposed);
+        answerSaveDialog(file, &proposed);
         QStringList texts;
         chooseFromMenu(list, list->visualRect(list->model()->index(0, 0)).center(), Qt::Key_X, &texts);
         QCOMPARE(texts.mid(texts.size() - 2), (QStringList{"-", "E&xport…"}));
@@ -147,7 +122,7 @@ private slots:
         // The account gone meanwhile: told in a message, and nothing saved.
         Module1::Execute(QStringLiteral("DELETE FROM tblAccounts WHERE AccID = 201"));
         const QString second = out + QStringLiteral("/second.csv");
-        saveAs(second, &proposed);
+        answerSaveDialog(second, &proposed);
         chooseFromMenu(list, list->visualRect(list->model()->index(0, 0)).center(), Qt::Key_X);
         QCOMPARE(platform->messages.size(), 1);
         QCOMPARE(platform->messages.at(0).icon, Platform::Icon::Critical);
@@ -173,7 +148,7 @@ private slots:
 
         const QString file = out + QStringLiteral("/report.csv");
         QString proposed;
-        saveAs(file, &proposed);
+        answerSaveDialog(file, &proposed);
         chooseFromMenu(entries, entries->visualRect(entries->model()->index(0, 0)).center(), Qt::Key_X);
         QCOMPARE(proposed, QStringLiteral("Expense Report %1.csv").arg(today()));
         QCOMPARE(platform->messageTexts(), QStringList());
@@ -192,10 +167,11 @@ private slots:
                  (QStringList{"2013-08-21", "MILK \"FRESH\"", "1.23", QString::number(milk)}));
 
         const QString ledger = out + QStringLiteral("/ledger.csv");
-        saveAs(ledger, &proposed);
+        answerSaveDialog(ledger, &proposed);
         QStringList texts;
         chooseFromMenu(accounts, accounts->rect().center(), Qt::Key_W, &texts);
-        QCOMPARE(texts, (QStringList{"E&xport…", "Export the &Whole Ledger…"}));
+        QCOMPARE(texts,
+                 (QStringList{"E&xport…", "Export the &Whole Ledger…", "-", "&Print…", "Save as PD&F…"}));
         QCOMPARE(proposed, QStringLiteral("Ledger %1.csv").arg(today()));
         QCOMPARE(platform->messageTexts(), QStringList());
         const CsvRows expected{

@@ -11,7 +11,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QProgressDialog>
 #include <QSettings>
@@ -152,6 +154,30 @@ void whenModalShown(const std::function<void(QWidget *)> &action, int timeoutMs)
         }
     });
     timer->start(10);
+}
+
+void answerSaveDialog(const QString &file, QString *proposed)
+{
+    whenModalShown([file, proposed](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog) {
+            qWarning("not a file dialog: %s", modal->metaObject()->className());
+            return;
+        }
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (proposed)
+            *proposed = name->text();
+        dialog->setDirectory(QFileInfo(file).absolutePath());
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Backspace);
+        QTest::keyClicks(name, QFileInfo(file).fileName());
+        QTest::keyClick(name, Qt::Key_Return);
+        if (dialog->isVisible()) {
+            qWarning("the file dialog is still open: \"%s\"", qPrintable(name->text()));
+            dialog->reject();
+        }
+    });
 }
 
 void typeText(QWidget *widget, const QString &text)

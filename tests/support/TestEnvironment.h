@@ -57,6 +57,10 @@ QString saveScreenshot(QWidget *widget, const QString &name);
 // until it is closed), passing over progress windows. Gives up after the timeout.
 void whenModalShown(const std::function<void(QWidget *)> &action, int timeoutMs = 10000);
 
+// Answers the next save dialog as a user: notes the name it proposes (when asked), types the
+// file's name over it and presses Enter. The dialog is rejected when Enter leaves it open.
+void answerSaveDialog(const QString &file, QString *proposed = nullptr);
+
 // Types the text into the widget key by key, as a keyboard would, also for characters beyond
 // ASCII (which QTest::keyClicks cannot send).
 void typeText(QWidget *widget, const QString &text);

@@ -3,6 +3,8 @@
 // does: tillwise-tour --database FILE --out FOLDER
 
 #include "app/Module1.h"
+#include "app/PrintPages.h"
+#include "app/Printout.h"
 #include "controls/ribbon/Ribbon.h"
 #include "forms/AutoBackup.h"
 #include "forms/DesktopPlatform.h"
@@ -35,7 +37,9 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -55,6 +59,31 @@ void save(QWidget *window, const QString &name)
         std::fprintf(stderr, "tillwise-tour: could not write %s\n", qPrintable(file));
     else
         std::printf("%s\n", qPrintable(file));
+}
+
+// The first page of a print-out as a picture: written as a PDF, drawn by pdftoppm.
+void savePrintout(const Printout &printout, const QString &name)
+{
+    QTemporaryDir work;
+    const QString pdf = work.filePath(QStringLiteral("printout.pdf"));
+    const QString file =
+        outputFolder.filePath(QStringLiteral("%1-%2").arg(++pictureCount, 2, 10, QLatin1Char('0')).arg(name));
+    try {
+        PrintPages::writePdf(printout, pdf);
+    } catch (const PrintError &e) {
+        std::fprintf(stderr, "tillwise-tour: %s\n", e.what());
+        return;
+    }
+    const QStringList arguments{QStringLiteral("-png"),
+                                QStringLiteral("-r"),
+                                QStringLiteral("80"),
+                                QStringLiteral("-singlefile"),
+                                pdf,
+                                file};
+    if (QProcess::execute(QStringLiteral("pdftoppm"), arguments) != 0)
+        std::fprintf(stderr, "tillwise-tour: could not write %s.png\n", qPrintable(file));
+    else
+        std::printf("%s.png\n", qPrintable(file));
 }
 
 // Message boxes look as the program shows them; the tour photographs and closes them.
@@ -374,6 +403,13 @@ void tour(TourPlatform &platform)
 
     clickButton(QStringLiteral("4"), QStringLiteral("21"));
     save(&frmflow::instance(), QStringLiteral("cash-flow"));
+    // Printing the summary, from the context menu of the window itself.
+    emit frmflow::instance().customContextMenuRequested(QPoint(300, 150));
+    QApplication::processEvents();
+    if (QWidget *menu = QApplication::activePopupWidget()) {
+        save(menu, QStringLiteral("cash-flow-context-menu"));
+        menu->close();
+    }
     frmflow::instance().hide();
 
     clickButton(QStringLiteral("4"), QStringLiteral("22"));
@@ -392,6 +428,15 @@ void tour(TourPlatform &platform)
     save(&frmExpense::instance(), QStringLiteral("expense-report"));
     frmExpense::instance().hide();
     periodsAndCharts(main);
+    // The first pages of the expense report's print-out and of the summary's, as PDF files make them.
+    const Printouts::Currency currency{Module1::CurrencyPrefix, Module1::CurrencySuffix};
+    Database &book = *Module1::DbConnection;
+    if (const std::optional<Printout> report = Printouts::report(
+            book, Module1::CurrentUserID, false, 201, Period::allDates(), currency, QDate::currentDate()))
+        savePrintout(*report, QStringLiteral("expense-report-printout"));
+    savePrintout(
+        Printouts::cashFlow(book, Module1::CurrentUserID, Period::allDates(), currency, QDate::currentDate()),
+        QStringLiteral("cash-flow-printout"));
 
     // The backups: the day's one made at the sign-in, and one made now.
     AutoBackup::instance().wait();
