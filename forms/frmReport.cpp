@@ -409,6 +409,7 @@ void frmReport::addExportItems(QMenu *menu)
     });
     menu->addAction(QStringLiteral("Export the &Whole Ledger…"), this,
                     [this] { ExportWindows::exportLedger(this); });
+    menu->addAction(QStringLiteral("&Import…"), this, [this] { ExportWindows::importEntries(this, Module1::GetPrefix(ui->lstAccounts->Text(), QStringLiteral("-")).toInt()); });
 }
 
 void frmReport::cmdClose_Click()

@@ -135,7 +135,7 @@ private slots:
         saveAs(file, &proposed);
         QStringList texts;
         chooseFromMenu(list, list->visualRect(list->model()->index(0, 0)).center(), Qt::Key_X, &texts);
-        QCOMPARE(texts.mid(texts.size() - 2), (QStringList{"-", "E&xport…"}));
+        QCOMPARE(texts.mid(texts.size() - 3), (QStringList{"-", "E&xport…", "&Import…"}));
         QCOMPARE(proposed, QStringLiteral("GROCERIES %1.csv").arg(today()));
         QCOMPARE(platform->messageTexts(), QStringList());
         const CsvRows expected{{"Date", "Particulars", "Amount", "Entry ID"},
@@ -195,7 +195,7 @@ private slots:
         saveAs(ledger, &proposed);
         QStringList texts;
         chooseFromMenu(accounts, accounts->rect().center(), Qt::Key_W, &texts);
-        QCOMPARE(texts, (QStringList{"E&xport…", "Export the &Whole Ledger…"}));
+        QCOMPARE(texts, (QStringList{"E&xport…", "Export the &Whole Ledger…", "&Import…"}));
         QCOMPARE(proposed, QStringLiteral("Ledger %1.csv").arg(today()));
         QCOMPARE(platform->messageTexts(), QStringList());
         const CsvRows expected{
