@@ -245,6 +245,7 @@ frmImport::frmImport(QWidget *owner, int defaultAccount) : QWidget(owner, Qt::Wi
     tblPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tblPreview->verticalHeader()->setDefaultSectionSize(tblPreview->fontMetrics().height() + 6);
     tblPreview->setWordWrap(false);
+    tblPreview->horizontalHeader()->setStretchLastSection(true);
 
     // How the file's columns are read.
     auto *mapping = new QGroupBox(QStringLiteral("Columns"), this);
@@ -302,6 +303,9 @@ frmImport::frmImport(QWidget *owner, int defaultAccount) : QWidget(owner, Qt::Wi
     tblRules->verticalHeader()->hide();
     tblRules->verticalHeader()->setDefaultSectionSize(cboAccount->sizeHint().height());
     tblRules->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // A few rules show at once; more scroll.
+    tblRules->setMaximumHeight(tblRules->horizontalHeader()->sizeHint().height() +
+                               4 * cboAccount->sizeHint().height() + 4);
     cmdAddRule = new QPushButton(QStringLiteral("Add &Rule"), accounts);
     cmdAddRule->setObjectName(QStringLiteral("cmdAddRule"));
     cmdRemoveRule = new QPushButton(QStringLiteral("Remo&ve Rule"), accounts);
@@ -342,11 +346,11 @@ frmImport::frmImport(QWidget *owner, int defaultAccount) : QWidget(owner, Qt::Wi
     layout->addWidget(lblFileNote);
     auto *previewLabel = labelFor(this, QStringLiteral("The file's first rows:"), tblPreview);
     layout->addWidget(previewLabel);
-    layout->addWidget(tblPreview, 2);
+    layout->addWidget(tblPreview, 3);
     auto *settings = new QHBoxLayout;
     settings->addWidget(mapping, 3);
     settings->addWidget(accounts, 2);
-    layout->addLayout(settings);
+    layout->addLayout(settings, 0);
     auto *rowsLabel = labelFor(this, QStringLiteral("Rows to import (ticked):"), tblRows);
     layout->addWidget(rowsLabel);
     layout->addWidget(tblRows, 4);
