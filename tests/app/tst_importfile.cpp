@@ -14,14 +14,6 @@ using namespace ImportFile;
 
 namespace {
 
-QString writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
 QString refusalOf(const std::function<void()> &read)
 {
     try {
@@ -257,7 +249,7 @@ private slots:
         QFETCH(QString, decimal);
         QFETCH(QList<qint64>, lines);
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-        const CsvTable table = readCsv(writeFile(env->path("bank.csv"), bytes));
+        const CsvTable table = readCsv(writeTestFile(env->path("bank.csv"), bytes));
         QCOMPARE(table.delimiter, delimiter);
         QVERIFY(!table.latin1);
         QList<qint64> found;
@@ -281,13 +273,14 @@ private slots:
     void statementLinesOfAMapping()
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-        const CsvTable table = readCsv(writeFile(env->path("bank.csv"), "Date,Text,In,Out\n"
-                                                                        "20/08/2013,\" Pay \",100.00,\n"
-                                                                        "21/08/2013,Food,,5.50\n"
-                                                                        "22/08/2013,Both,1,2\n"
-                                                                        "31/02/2013,Bad date,1,\n"
-                                                                        "23/08/2013,Neither,,\n"
-                                                                        "24/08/2013,Too fine,0.123456,\n"));
+        const CsvTable table =
+            readCsv(writeTestFile(env->path("bank.csv"), "Date,Text,In,Out\n"
+                                                         "20/08/2013,\" Pay \",100.00,\n"
+                                                         "21/08/2013,Food,,5.50\n"
+                                                         "22/08/2013,Both,1,2\n"
+                                                         "31/02/2013,Bad date,1,\n"
+                                                         "23/08/2013,Neither,,\n"
+                                                         "24/08/2013,Too fine,0.123456,\n"));
         Mapping m = detectMapping(table);
         QCOMPARE(m.in, 2);
         QCOMPARE(m.out, 3);
@@ -338,7 +331,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
-        const QString file = writeFile(env->path("bank.csv"), bytes);
+        const QString file = writeTestFile(env->path("bank.csv"), bytes);
         const QString refusal = refusalOf([&] { readCsv(file); });
         QVERIFY2(refusal.contains(message), qPrintable(refusal));
     }
@@ -369,13 +362,13 @@ private slots:
     void encodings()
     {
         const CsvTable latin1 =
-            readCsv(writeFile(env->path("latin1.csv"), "Date;Text;Amount\n"
-                                                       "20.08.2013;Caf\xE9 M\xFCller;-3,50\n"));
+            readCsv(writeTestFile(env->path("latin1.csv"), "Date;Text;Amount\n"
+                                                           "20.08.2013;Caf\xE9 M\xFCller;-3,50\n"));
         QVERIFY(latin1.latin1);
         QCOMPARE(latin1.records[1].fields[1], QString::fromUtf8("Café Müller"));
-        const CsvTable utf8 = readCsv(writeFile(env->path("utf8.csv"), "\xEF\xBB\xBF"
-                                                                       "Date;Text;Amount\n"
-                                                                       "20.08.2013;Caf\xC3\xA9;-3,50\n"));
+        const CsvTable utf8 = readCsv(writeTestFile(env->path("utf8.csv"), "\xEF\xBB\xBF"
+                                                                           "Date;Text;Amount\n"
+                                                                           "20.08.2013;Caf\xC3\xA9;-3,50\n"));
         QVERIFY(!utf8.latin1);
         QCOMPARE(utf8.records[0].fields[0], QStringLiteral("Date"));
         QCOMPARE(utf8.records[1].fields[1], QString::fromUtf8("Café"));
@@ -383,7 +376,7 @@ private slots:
 
     void ofx()
     {
-        const QString path = writeFile(
+        const QString path = writeTestFile(
             env->path("statement.ofx"),
             OfxHeader + ofxBody("<STMTTRN><TRNTYPE>CREDIT<DTPOSTED>20130820<TRNAMT>1500.25<FITID>A1\r\n"
                                 "<NAME>Salary August<MEMO>Employer Ltd</STMTTRN>\r\n"
@@ -431,7 +424,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
-        const QString path = writeFile(env->path("statement.ofx"), bytes);
+        const QString path = writeTestFile(env->path("statement.ofx"), bytes);
         const QString refusal = refusalOf([&] { readOfx(path); });
         QVERIFY2(refusal.contains(message), qPrintable(refusal));
     }

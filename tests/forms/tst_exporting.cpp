@@ -63,19 +63,6 @@ void saveAs(const QString &file, QString *proposed)
     });
 }
 
-// Opens the list's context menu and chooses the item by its accelerator key.
-void chooseFromMenu(QWidget *list, const QPoint &at, Qt::Key key, QStringList *texts = nullptr)
-{
-    emit list->customContextMenuRequested(at);
-    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-    QVERIFY(menu);
-    if (texts) {
-        for (QAction *action : menu->actions())
-            texts->append(action->isSeparator() ? QStringLiteral("-") : action->text());
-    }
-    QTest::keyClick(menu, key);
-}
-
 QString today()
 {
     return QDate::currentDate().toString(Qt::ISODate);

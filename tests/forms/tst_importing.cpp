@@ -35,14 +35,6 @@
 
 namespace {
 
-QString writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
 // Answers the next file dialog as a user: types the file's name and presses Enter.
 void chooseInFileDialog(const QString &file)
 {
@@ -66,18 +58,6 @@ void chooseInFileDialog(const QString &file)
             dialog->reject();
         }
     });
-}
-
-void chooseFromMenu(QWidget *list, const QPoint &at, Qt::Key key, QStringList *texts = nullptr)
-{
-    emit list->customContextMenuRequested(at);
-    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-    QVERIFY(menu);
-    if (texts) {
-        for (QAction *action : menu->actions())
-            texts->append(action->isSeparator() ? QStringLiteral("-") : action->text());
-    }
-    QTest::keyClick(menu, key);
 }
 
 frmImport *importWindow()
@@ -178,11 +158,11 @@ private slots:
         History::instance().perform(EntryChanges::post(
             1, false, {QDate(2013, 8, 22), 201, QStringLiteral("Milk"), Money::fromUnits(9900)}));
         const QString file =
-            writeFile(env->path("statement.csv"), "Date;Reference;Text;Amount\n"
-                                                  "20.08.2013;REF-000000001;Bread;-1,50\n"
-                                                  "21.08.2013;REF-000000002;Salary August;1.000,00\n"
-                                                  "22.08.2013;REF-000000003;Milk;-0,99\n"
-                                                  "23.08.2013;REF-000000004;Eggs;-2,10\n");
+            writeTestFile(env->path("statement.csv"), "Date;Reference;Text;Amount\n"
+                                                      "20.08.2013;REF-000000001;Bread;-1,50\n"
+                                                      "21.08.2013;REF-000000002;Salary August;1.000,00\n"
+                                                      "22.08.2013;REF-000000003;Milk;-0,99\n"
+                                                      "23.08.2013;REF-000000004;Eggs;-2,10\n");
         QPointer<frmEntry> form = frmEntry::openForAccount(
             *Module1::OpenRecordset(QStringLiteral("SELECT * FROM tblAccounts WHERE AccID = ?"), {201}));
         QVERIFY(QTest::qWaitForWindowExposed(form));
@@ -271,7 +251,7 @@ private slots:
     {
         QPointer<frmImport> window = frmImport::open(nullptr, 201);
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        const QString ragged = writeFile(env->path("ragged.csv"), "a,b,c\n1,2,3\n4,5\n");
+        const QString ragged = writeTestFile(env->path("ragged.csv"), "a,b,c\n1,2,3\n4,5\n");
         chooseInFileDialog(ragged);
         QTest::mouseClick(child<QPushButton>(window, "cmdChoose"), Qt::LeftButton);
         QCOMPARE(
@@ -282,9 +262,9 @@ private slots:
 
         // Semicolons inside a comma file: read with semicolons the rows no longer fit.
         platform->messages.clear();
-        const QString latin1 = writeFile(env->path("latin1.csv"), "Date,Text,Amount\n"
-                                                                  "20/08/2013,Caf\xE9;bar,-3.50\n"
-                                                                  "21/08/2013,Cr\xEApe,-2.00\n");
+        const QString latin1 = writeTestFile(env->path("latin1.csv"), "Date,Text,Amount\n"
+                                                                      "20/08/2013,Caf\xE9;bar,-3.50\n"
+                                                                      "21/08/2013,Cr\xEApe,-2.00\n");
         QVERIFY(window->loadFile(latin1));
         QCOMPARE(child<QLabel>(window, "lblFileNote")->text(),
                  QStringLiteral("The file is not UTF-8: it is read as Latin-1."));
@@ -302,7 +282,7 @@ private slots:
 
         // An OFX statement: its transactions, nothing to map.
         platform->messages.clear();
-        const QString ofx = writeFile(
+        const QString ofx = writeTestFile(
             env->path("bank.ofx"),
             "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\nENCODING:USASCII\r\nCHARSET:"
             "1252\r\n"
@@ -333,7 +313,7 @@ private slots:
     {
         QPointer<frmImport> window = frmImport::open(nullptr, 201);
         QVERIFY(window->loadFile(
-            writeFile(env->path("a.csv"), "Date,Text,Amount\n2013-08-20,Tea,-1\n2013-08-21,Jam,-2\n")));
+            writeTestFile(env->path("a.csv"), "Date,Text,Amount\n2013-08-20,Tea,-1\n2013-08-21,Jam,-2\n")));
         TestEnvironment::refuseWrites(*Module1::DbConnection, QStringLiteral("INSERT"),
                                       QStringLiteral("disk full"));
         QTest::mouseClick(child<QPushButton>(window, "cmdImport"), Qt::LeftButton);

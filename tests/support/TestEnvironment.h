@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
+#include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -54,6 +57,13 @@ QString saveScreenshot(QWidget *widget, const QString &name);
 // Runs the action on the next modal window that comes up (a dialog's exec() blocks the test
 // until it is closed), passing over progress windows. Gives up after the timeout.
 void whenModalShown(const std::function<void(QWidget *)> &action, int timeoutMs = 10000);
+
+// Writes the bytes as the whole file (a fixture a test makes); fails the run when it cannot.
+QString writeTestFile(const QString &path, const QByteArray &bytes);
+
+// Opens the widget's context menu at the point and chooses the item by its accelerator key;
+// texts (when given) gets the menu's items, "-" for a separator.
+void chooseFromMenu(QWidget *widget, const QPoint &at, Qt::Key key, QStringList *texts = nullptr);
 
 // Types the text into the widget key by key, as a keyboard would, also for characters beyond
 // ASCII (which QTest::keyClicks cannot send).
