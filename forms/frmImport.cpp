@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -111,9 +112,13 @@ public:
     {
         if (row < 0 || row >= rowCount())
             return;
-        m_plan.rows[size_t(row)].ticked = !m_plan.rows[size_t(row)].ticked;
+        Import::Row &r = m_plan.rows[size_t(row)];
+        r.ticked = !r.ticked;
+        chosen.insert(r.line, r.ticked);
         emit dataChanged(index(row, Tick), index(row, ColumnCount - 1));
     }
+    // The ticks the user set, by line: they stay when the rows are prepared again.
+    QHash<qint64, bool> chosen;
 
 private:
     Import::Plan &m_plan;
@@ -503,6 +508,7 @@ bool frmImport::loadFile(const QString &path)
     }
     m_path = path;
     m_ofx = ofx;
+    m_rows->chosen.clear();
     m_table = std::move(table);
     m_lines = std::move(lines);
     txtFile->setText(QDir::toNativeSeparators(path));
@@ -667,6 +673,8 @@ void frmImport::prepareRows()
                            "error.\r\n") +
                 QString::fromUtf8(e.what()));
     }
+    for (Import::Row &row : m_plan.rows)
+        row.ticked = m_rows->chosen.value(row.line, row.ticked);
     m_rows->reset();
     m_refused->reset();
     tblRows->resizeColumnToContents(ImportRowsModel::Tick);
@@ -741,5 +749,6 @@ void frmImport::cmdImport_Click()
                                  count == 1 ? QStringLiteral("1 entry was imported.")
                                             : QStringLiteral("%1 entries were imported.").arg(count));
     // What was imported is in the book now: read against it again.
+    m_rows->chosen.clear();
     prepareRows();
 }

@@ -228,6 +228,11 @@ private slots:
         clickCell(rows, 2, 3);
         QTest::keyClick(rows, Qt::Key_Space);
         QCOMPARE(ticks(rows), (QStringList{"x", "x", "x", "-"}));
+        // The ticks stay when the rows are read again (another default account and back).
+        auto *defaultAccount = child<QComboBox>(window, "cboAccount");
+        chooseByKeys(defaultAccount, QStringLiteral("202 - RENT PAID (expense)"));
+        chooseByKeys(defaultAccount, QStringLiteral("201 - GROCERIES (expense)"));
+        QCOMPARE(ticks(rows), (QStringList{"x", "x", "x", "-"}));
         QCOMPARE(child<QLabel>(window, "lblSummary")->text(),
                  QStringLiteral("3 of 4 rows ticked, 1 already in the book, 0 cannot be imported."));
 
