@@ -101,6 +101,18 @@ void Database::execute(const QString &sql, const QVariantList &values)
     }
 }
 
+std::vector<qint64> Database::newEntryIds(qint64 count)
+{
+    std::vector<qint64> ids;
+    if (count <= 0)
+        return ids;
+    const qint64 first = newEntryId();
+    ids.reserve(size_t(count));
+    for (qint64 i = 0; i < count; ++i)
+        ids.push_back(first + i);
+    return ids;
+}
+
 qint64 Database::number(const QString &sql, const QVariantList &values)
 {
     Statement statement = prepare(sql);

@@ -202,6 +202,9 @@ public:
     // An id for a new entry: past every entry ever kept, the deleted ones included, so that a
     // restored entry always finds its own id free, and never handed out twice.
     virtual qint64 newEntryId() = 0;
+    // Ids for that many new entries at once, in ascending order (an import). Writers that
+    // take turns get consecutive ids past the largest kept.
+    virtual std::vector<qint64> newEntryIds(qint64 count);
     // The entry ids hand out from past the given id on (after a copy with ids of its own).
     virtual void entryIdsFrom(qint64 lastId) = 0;
     // True when the book holds a table of that name.

@@ -5,6 +5,7 @@
 #include "app/Module1.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <algorithm>
 
 namespace EntryChanges {
@@ -163,6 +164,50 @@ EntryState read(Database &db, qint64 entryId)
     EntryState nowhere;
     nowhere.row.id = entryId;
     return nowhere;
+}
+
+std::vector<EntryState> readMany(Database &db, const std::vector<qint64> &entryIds)
+{
+    std::vector<qint64> sorted = entryIds;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    QHash<qint64, EntryState> found;
+    found.reserve(qsizetype(sorted.size()));
+    Statement ledger =
+        db.prepare(QStringLiteral("SELECT %1 FROM tblEntries WHERE EntryID BETWEEN ? AND ?").arg(Columns) +
+                   db.lockRows());
+    Statement deleted = db.prepare(
+        QStringLiteral("SELECT %1, DeletedAt, DeletedBy FROM tblDeletedEntries WHERE EntryID BETWEEN ? AND ?")
+            .arg(Columns) +
+        db.lockRows());
+    for (size_t from = 0; from < sorted.size();) {
+        size_t to = from;
+        while (to + 1 < sorted.size() && sorted[to + 1] == sorted[to] + 1)
+            ++to;
+        ledger.reset();
+        ledger.bind({sorted[from], sorted[to]});
+        while (ledger.step())
+            found.insert(ledger.int64(0), {Place::Ledger, rowOf(ledger), {}, {}});
+        deleted.reset();
+        deleted.bind({sorted[from], sorted[to]});
+        while (deleted.step())
+            found.insert(deleted.int64(0),
+                         {Place::Deleted, rowOf(deleted), deleted.value(7), deleted.value(8)});
+        from = to + 1;
+    }
+    std::vector<EntryState> states;
+    states.reserve(entryIds.size());
+    for (const qint64 id : entryIds) {
+        const auto it = found.constFind(id);
+        if (it != found.constEnd()) {
+            states.push_back(*it);
+        } else {
+            EntryState nowhere;
+            nowhere.row.id = id;
+            states.push_back(nowhere);
+        }
+    }
+    return states;
 }
 
 EntriesChange::EntriesChange(QString name, std::vector<Move> moves)

@@ -57,10 +57,14 @@ public:
     std::optional<bool> isInBook(Database &db, bool applied) const override;
     const std::vector<Move> &moves() const { return m_moves; }
 
-private:
+protected:
     QString m_name;
     std::vector<Move> m_moves;
 };
+
+// Reads many entries at once, a query for each run of consecutive ids: the same as read for
+// each id, in the order given.
+std::vector<EntryState> readMany(Database &db, const std::vector<qint64> &entryIds);
 
 // A reason an entry's typed fields are refused: the message to show.
 struct Refusal

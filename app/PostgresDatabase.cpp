@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <libpq-fe.h>
 
 namespace {
@@ -537,6 +538,19 @@ qint64 PostgresDatabase::newEntryId()
     Statement s = prepare(QStringLiteral("SELECT nextval('seqentryid')"));
     s.step();
     return s.int64(0);
+}
+
+std::vector<qint64> PostgresDatabase::newEntryIds(qint64 count)
+{
+    // One round trip for all of them; other writers may take ids in between.
+    Statement s = prepare(QStringLiteral("SELECT nextval('seqentryid') FROM generate_series(1, ?)"));
+    s.bind({count});
+    std::vector<qint64> ids;
+    ids.reserve(size_t(std::max<qint64>(count, 0)));
+    while (s.step())
+        ids.push_back(s.int64(0));
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 void PostgresDatabase::entryIdsFrom(qint64 lastId)

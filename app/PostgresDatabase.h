@@ -36,6 +36,7 @@ public:
     QString caseless(const QString &expression) const override;
     QString lockRows() const override { return m_readOnly ? QString() : QStringLiteral(" FOR UPDATE"); }
     qint64 newEntryId() override;
+    std::vector<qint64> newEntryIds(qint64 count) override;
     void entryIdsFrom(qint64 lastId) override;
     bool hasTable(const QString &name) override;
     int schemaVersion() override;

@@ -3,6 +3,7 @@
 #include "app/Export.h"
 #include "app/Module1.h"
 #include "app/Platform.h"
+#include "forms/frmImport.h"
 
 #include <QDate>
 #include <QDir>
@@ -106,6 +107,11 @@ void exportLedger(QWidget *parent)
                 return !progress.wasCanceled();
             });
     });
+}
+
+void importEntries(QWidget *parent, int defaultAccount)
+{
+    frmImport::open(parent, defaultAccount);
 }
 
 } // namespace ExportWindows

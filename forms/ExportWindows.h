@@ -23,4 +23,6 @@ void exportReport(QWidget *parent, bool income, int selectedAccountId);
 // "Export the Whole Ledger…": every entry of the signed-in user, with progress and cancel.
 void exportLedger(QWidget *parent);
 
+// "Import…" of the lists: a bank's statement as entries, the account as the default (0: none).
+void importEntries(QWidget *parent, int defaultAccount);
 } // namespace ExportWindows

@@ -105,6 +105,8 @@ frmEntry::frmEntry(QWidget *owner)
     m_listActions->setWindowItems([this](QMenu *menu) {
         menu->addAction(QStringLiteral("E&xport…"), this,
                         [this] { ExportWindows::exportAccountEntries(this, int(accID)); });
+        menu->addAction(QStringLiteral("&Import…"), this,
+                        [this] { ExportWindows::importEntries(this, int(accID)); });
     });
     // Read aloud: each field by its label, the balance with its heading.
     Accessibility::nameFieldsByTheirLabels(this);

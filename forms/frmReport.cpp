@@ -481,6 +481,8 @@ void frmReport::addExportItems(QMenu *menu)
                     [this] { ExportWindows::exportReport(this, m_side == Income, selectedAccountId()); });
     menu->addAction(QStringLiteral("Export the &Whole Ledger…"), this,
                     [this] { ExportWindows::exportLedger(this); });
+    menu->addAction(QStringLiteral("&Import…"), this,
+                    [this] { ExportWindows::importEntries(this, selectedAccountId()); });
     PrintWindows::addMenuItems(menu, this, [this] { return printSource(); });
 }
 

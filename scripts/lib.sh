@@ -8,6 +8,7 @@ TILLWISE_PACKAGES=(
   libsqlcipher-dev libsodium-dev libgif-dev
   postgresql libpq-dev
   libicu-dev
+  libcsv-dev libofx-dev
   libbenchmark-dev
   xvfb xauth openbox x11-utils libxtst-dev
   fonts-liberation fonts-dejavu-core

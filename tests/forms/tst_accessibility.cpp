@@ -17,6 +17,7 @@
 #include "forms/frmDeletedEntries.h"
 #include "forms/frmEditEntry.h"
 #include "forms/frmEntry.h"
+#include "forms/frmImport.h"
 #include "forms/frmLogIn.h"
 #include "forms/frmMain.h"
 #include "forms/frmPeriod.h"
@@ -32,6 +33,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +41,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <functional>
@@ -233,6 +236,18 @@ const QList<std::pair<const char *, OpenWindow>> &programWindows()
          [] {
              History::instance().perform(EntryChanges::remove({1}, 1));
              return static_cast<QWidget *>(frmDeletedEntries::open(nullptr));
+         }},
+        {"import entries",
+         [] {
+             // With a statement loaded: its preview, mapping, rows and refused rows all show.
+             static QTemporaryDir folder;
+             QFile file(folder.filePath(QStringLiteral("statement.csv")));
+             if (file.open(QIODevice::WriteOnly))
+                 file.write("Date,Text,Amount\n20/08/2013,Bread,-1.50\n21/08/2013,Pay,100.00\n");
+             file.close();
+             frmImport *window = frmImport::open(nullptr, 201);
+             window->loadFile(file.fileName());
+             return static_cast<QWidget *>(window);
          }},
     };
     return windows;

@@ -340,7 +340,7 @@ private slots:
         for (QAction *action : menu->actions())
             texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
         QCOMPARE(texts, (QStringList{"&Edit…", "&Delete", "-", "Undo Delete entry", "Redo", "-",
-                                     "Deleted E&ntries…", "-", "E&xport…"}));
+                                     "Deleted E&ntries…", "-", "E&xport…", "&Import…"}));
         QVERIFY(!menu->actions().at(4)->isEnabled());
         // Chosen with the keys: down to "Undo Delete entry".
         for (int n = 0; n < 3; ++n)

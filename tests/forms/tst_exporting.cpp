@@ -38,17 +38,6 @@ qint64 addEntry(const QString &dated, int account, const QString &particulars, q
     return id;
 }
 
-// Opens the list's context menu and chooses the item by its accelerator key.
-void chooseFromMenu(QWidget *list, const QPoint &at, Qt::Key key, QStringList *texts = nullptr)
-{
-    emit list->customContextMenuRequested(at);
-    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-    QVERIFY(menu);
-    if (texts) {
-        for (QAction *action : menu->actions())
-            texts->append(action->isSeparator() ? QStringLiteral("-") : action->text());
-    }
-    QTest::keyClick(menu, key);
 }
 
 QString today()
@@ -110,7 +99,7 @@ private slots:
         answerSaveDialog(file, &proposed);
         QStringList texts;
         chooseFromMenu(list, list->visualRect(list->model()->index(0, 0)).center(), Qt::Key_X, &texts);
-        QCOMPARE(texts.mid(texts.size() - 2), (QStringList{"-", "E&xport…"}));
+        QCOMPARE(texts.mid(texts.size() - 3), (QStringList{"-", "E&xport…", "&Import…"}));
         QCOMPARE(proposed, QStringLiteral("GROCERIES %1.csv").arg(today()));
         QCOMPARE(platform->messageTexts(), QStringList());
         const CsvRows expected{{"Date", "Particulars", "Amount", "Entry ID"},
@@ -170,8 +159,8 @@ private slots:
         answerSaveDialog(ledger, &proposed);
         QStringList texts;
         chooseFromMenu(accounts, accounts->rect().center(), Qt::Key_W, &texts);
-        QCOMPARE(texts,
-                 (QStringList{"E&xport…", "Export the &Whole Ledger…", "-", "&Print…", "Save as PD&F…"}));
+        QCOMPARE(texts, (QStringList{"E&xport…", "Export the &Whole Ledger…", "&Import…", "-", "&Print…",
+                                     "Save as PD&F…"}));
         QCOMPARE(proposed, QStringLiteral("Ledger %1.csv").arg(today()));
         QCOMPARE(platform->messageTexts(), QStringList());
         const CsvRows expected{

@@ -485,7 +485,7 @@ private slots:
         auto *accounts = report.findChild<RichListBox *>(QStringLiteral("lstExpenseAccounts"));
         menu = openContextMenu(accounts, accounts->rect().center());
         QVERIFY(menu);
-        QCOMPARE(itemTexts(menu).mid(2), (QStringList{"-", "&Print…", "Save as PD&F…"}));
+        QCOMPARE(itemTexts(menu).mid(3), (QStringList{"-", "&Print…", "Save as PD&F…"}));
         bool printDialog = false;
         escapePrintDialog(&printDialog);
         clickItem(menu, QStringLiteral("&Print…"));

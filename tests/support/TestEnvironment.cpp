@@ -14,6 +14,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
 #include <QPixmap>
 #include <QProgressDialog>
 #include <QSettings>
@@ -178,6 +181,29 @@ void answerSaveDialog(const QString &file, QString *proposed)
             dialog->reject();
         }
     });
+}
+
+QString writeTestFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+void chooseFromMenu(QWidget *widget, const QPoint &at, Qt::Key key, QStringList *texts)
+{
+    emit widget->customContextMenuRequested(at);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    if (!menu) {
+        QFAIL("no context menu came up");
+        return;
+    }
+    if (texts) {
+        for (QAction *action : menu->actions())
+            texts->append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
+    QTest::keyClick(menu, key);
 }
 
 void typeText(QWidget *widget, const QString &text)

@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QList>
+#include <QByteArray>
+#include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -60,6 +63,12 @@ void whenModalShown(const std::function<void(QWidget *)> &action, int timeoutMs 
 // Answers the next save dialog as a user: notes the name it proposes (when asked), types the
 // file's name over it and presses Enter. The dialog is rejected when Enter leaves it open.
 void answerSaveDialog(const QString &file, QString *proposed = nullptr);
+// Writes the bytes as the whole file (a fixture a test makes); fails the run when it cannot.
+QString writeTestFile(const QString &path, const QByteArray &bytes);
+
+// Opens the widget's context menu at the point and chooses the item by its accelerator key;
+// texts (when given) gets the menu's items, "-" for a separator.
+void chooseFromMenu(QWidget *widget, const QPoint &at, Qt::Key key, QStringList *texts = nullptr);
 
 // Types the text into the widget key by key, as a keyboard would, also for characters beyond
 // ASCII (which QTest::keyClicks cannot send).

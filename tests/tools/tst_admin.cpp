@@ -149,6 +149,7 @@ private slots:
     void killedDuringARestoreLeavesBookAndBackupsWhole();
     void worksOnABookOnAServer();
     void exportsALedgerOrAnAccount();
+    void importsAStatement();
 };
 
 void AdminToolTest::createsADemoDatabaseWithEntries()
@@ -916,3 +917,105 @@ void AdminToolTest::exportsALedgerOrAnAccount()
 
 QTEST_GUILESS_MAIN(AdminToolTest)
 #include "tst_admin.moc"
+
+void AdminToolTest::importsAStatement()
+{
+    TestEnvironment env;
+    const QString file = demoBook(env, 0);
+    QVERIFY(!file.isEmpty());
+    const QString csv = env.path(QStringLiteral("bank.csv"));
+    {
+        QFile out(csv);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("Date;Description;Amount\r\n"
+                  "20/08/2013;Grocer;-42,10\r\n"
+                  "21/08/2013;Salary;1.500,00\r\n"
+                  "22/08/2013;Grocer;-42,10\r\n"
+                  "23/08/2013;;-1,00\r\n");
+    }
+    auto book = [&](const QString &sql) {
+        auto db = Database::open(file);
+        QStringList rows;
+        Statement s = db->prepare(sql);
+        while (s.step())
+            rows << s.text(0);
+        return rows;
+    };
+    const QString entriesSql =
+        QStringLiteral("SELECT Dated || ' ' || accID || ' ' || Particulars || ' ' || Debit || ' ' || Credit "
+                       "FROM tblEntries ORDER BY EntryID");
+    Child child(env);
+    Run run =
+        child.run({QStringLiteral("import"), file, QStringLiteral("qorel"), QStringLiteral("201"), csv});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(run.out,
+             QStringLiteral("Line 3 refused: money in cannot go to the expense account 201 (GROCERIES)\n"
+                            "Line 5 refused: the particulars are empty\n"
+                            "Imported 2 entries, skipped 0 as duplicates, refused 2 rows.\n"));
+    const QStringList imported{QStringLiteral("2013-08-20 201 Grocer 421000 0"),
+                               QStringLiteral("2013-08-22 201 Grocer 421000 0")};
+    QCOMPARE(book(entriesSql), imported);
+
+    // Again: both rows are in the book now, so nothing is imported and the exit says so.
+    Child again(env);
+    run = again.run({QStringLiteral("import"), file, QStringLiteral("1"), QStringLiteral("201"), csv});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.out.contains(QStringLiteral("Imported 0 entries, skipped 2 as duplicates, refused 2 rows.")));
+    QVERIFY(run.err.contains(QStringLiteral("Nothing could be imported")));
+    QCOMPARE(book(entriesSql), imported);
+
+    // Columns and forms given on the command line win over what is read from the file.
+    Child chosen(env);
+    run = chosen.run({QStringLiteral("import"), file, QStringLiteral("qorel"), QStringLiteral("101"), csv,
+                      QStringLiteral("--date-order"), QStringLiteral("mdy"),
+                      QStringLiteral("--particulars-column"), QStringLiteral("1"),
+                      QStringLiteral("--include-duplicates")});
+    QVERIFY2(run.exitCode == 1, qPrintable(run.out));
+    QVERIFY(run.out.contains(QStringLiteral("Line 3 refused: \"21/08/2013\" is not a date")));
+    Child chosen2(env);
+    run = chosen2.run({QStringLiteral("import"), file, QStringLiteral("qorel"), QStringLiteral("201"), csv,
+                       QStringLiteral("--include-duplicates"), QStringLiteral("--decimal"),
+                       QStringLiteral(".")});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.out.contains(QStringLiteral("Line 2 refused: \"-42,10\" is not an amount")),
+             qPrintable(run.out));
+
+    // A file that is not OFX, a damaged CSV, and usage errors: refused, the book unchanged.
+    const QString ofx = env.path(QStringLiteral("bank.ofx"));
+    QFile::copy(csv, ofx);
+    const QString ragged = env.path(QStringLiteral("ragged.csv"));
+    {
+        QFile out(ragged);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("a,b,c\n1,2,3\n4,5\n");
+    }
+    const QStringList before = book(entriesSql);
+    struct Refusal
+    {
+        QStringList args;
+        int exitCode;
+        QString error;
+    };
+    const QList<Refusal> refusals{
+        {{ofx}, 1, QStringLiteral("is not an OFX file")},
+        {{ragged}, 1, QStringLiteral("Line 3 has 2 fields where the first row has 3")},
+        {{csv, QStringLiteral("--date-order"), QStringLiteral("ydm")},
+         2,
+         QStringLiteral("--date-order is dmy")},
+        {{csv, QStringLiteral("--amount-column"), QStringLiteral("9")},
+         2,
+         QStringLiteral("the file has 3 columns")},
+        {{csv, QStringLiteral("--in-column"), QStringLiteral("3")}, 2, QStringLiteral("go together")},
+        {{csv, QStringLiteral("--delimiter"), QStringLiteral("|")}, 2, QStringLiteral("--delimiter is")},
+    };
+    for (const Refusal &r : refusals) {
+        Child refused(env);
+        run = refused.run(
+            QStringList{QStringLiteral("import"), file, QStringLiteral("qorel"), QStringLiteral("201")} +
+            r.args);
+        QCOMPARE(run.exitCode, r.exitCode);
+        QVERIFY2(run.err.contains(r.error), qPrintable(run.err));
+    }
+    QCOMPARE(book(entriesSql), imported);
+    QCOMPARE(before, imported);
+}

@@ -2,6 +2,7 @@
 // every theme where the theme shows. Run it under a (virtual) X server, as scripts/screenshots
 // does: tillwise-tour --database FILE --out FOLDER
 
+#include "app/Import.h"
 #include "app/Module1.h"
 #include "app/PrintPages.h"
 #include "app/Printout.h"
@@ -21,6 +22,7 @@
 #include "forms/frmDeletedEntries.h"
 #include "forms/frmEditEntry.h"
 #include "forms/frmEntry.h"
+#include "forms/frmImport.h"
 #include "forms/frmMain.h"
 #include "forms/frmPeriod.h"
 #include "forms/frmReport.h"
@@ -34,6 +36,7 @@
 #include <QComboBox>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -400,6 +403,33 @@ void tour(TourPlatform &platform)
     expense->cmdAdd_Click();
     save(expense, QStringLiteral("entry-form-expense"));
     expense->close();
+
+    // Importing a bank's statement into the groceries, with a rule for the salary.
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("statement.csv"));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("Date;Reference;Text;Amount\r\n"
+                       "02.12.2026;TX-88121;Supermarket Green Valley;-54,20\r\n"
+                       "03.12.2026;TX-88127;Salary December;2.500,00\r\n"
+                       "04.12.2026;TX-88140;Bakery Rose;-6,75\r\n"
+                       "04.12.2026;TX-88141;Bakery Rose;-6,75\r\n"
+                       "05.12.2026;TX-88152;Refund Supermarket;12,00\r\n"
+                       "06.12.2026;TX-88160;Farmers' market;-23,40\r\n"
+                       "07.12.2026;TX-88171;Supermarket Green Valley;-61,05\r\n");
+        file.close();
+        Import::saveRules(Module1::CurrentUserID, {{QStringLiteral("salary"), 101}});
+        if (frmImport *importing = frmImport::open(&frmMain::instance(), 201)) {
+            importing->loadFile(path);
+            if (auto *particulars = importing->findChild<QComboBox *>(QStringLiteral("cboParticularsColumn")))
+                particulars->setCurrentIndex(particulars->findText(QStringLiteral("Text")));
+            QTest::qWait(50);
+            save(importing, QStringLiteral("import-entries"));
+            importing->close();
+        }
+        Import::saveRules(Module1::CurrentUserID, {});
+    }
 
     clickButton(QStringLiteral("4"), QStringLiteral("21"));
     save(&frmflow::instance(), QStringLiteral("cash-flow"));

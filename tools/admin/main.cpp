@@ -10,6 +10,7 @@
 #include "app/BookPassword.h"
 #include "app/Database.h"
 #include "app/Export.h"
+#include "app/Import.h"
 #include "app/Money.h"
 #include "app/Schema.h"
 
@@ -54,6 +55,15 @@ const char Usage[] =
     "  tillwise-admin export BOOK USER FILE.csv [--account ID]\n"
     "                                                      (USER: an id or a name; the user's whole ledger\n"
     "                                                      as CSV, or the entries of one account)\n"
+    "  tillwise-admin import BOOK USER ACCOUNT SOURCE.csv|SOURCE.ofx [--date-column N]\n"
+    "        [--particulars-column N] [--amount-column N | --in-column N --out-column N]\n"
+    "        [--date-order dmy|mdy|ymd] [--decimal .|,] [--delimiter ,|;|tab] [--no-header]\n"
+    "        [--include-duplicates]\n"
+    "                                                      (the bank's rows as entries of the user, in one\n"
+    "                                                      transaction: ACCOUNT takes the rows none of the\n"
+    "                                                      user's import rules places; columns count from "
+    "1;\n"
+    "                                                      what is not given is read from the file)\n"
     "  tillwise-admin --version\n"
     "\n"
     "BOOK is a book file, or a book on a PostgreSQL server: postgresql://HOST[:PORT]/DATABASE or any\n"
@@ -579,6 +589,161 @@ int exportCsv(QStringList args)
     return 0;
 }
 
+// The value after an option, taken out of the arguments; empty when the option is not there.
+QString takeOption(QStringList &args, const QString &option)
+{
+    const qsizetype at = args.indexOf(option);
+    if (at < 0)
+        return {};
+    if (at + 1 >= args.size())
+        throw UsageError{QStringLiteral("%1 needs a value.").arg(option)};
+    const QString value = args.at(at + 1);
+    args.remove(at, 2);
+    if (args.contains(option))
+        throw UsageError{QStringLiteral("%1 is given twice.").arg(option)};
+    return value;
+}
+
+// A column as counted by people (1 is the first), as an index.
+int columnOf(const QString &option, const QString &text)
+{
+    const int column = toNumber(text, "A column");
+    if (column < 1)
+        throw UsageError{QStringLiteral("%1 counts from 1.").arg(option)};
+    return column - 1;
+}
+
+int importEntries(QStringList args)
+{
+    const bool includeDuplicates = args.removeAll(QStringLiteral("--include-duplicates")) > 0;
+    const bool noHeader = args.removeAll(QStringLiteral("--no-header")) > 0;
+    const QString delimiterText = takeOption(args, QStringLiteral("--delimiter"));
+    const QString orderText = takeOption(args, QStringLiteral("--date-order"));
+    const QString decimalText = takeOption(args, QStringLiteral("--decimal"));
+    QStringList columnOptions;
+    for (const char *option :
+         {"--date-column", "--particulars-column", "--amount-column", "--in-column", "--out-column"})
+        columnOptions << QString::fromLatin1(option);
+    QStringList columnArgs;
+    for (const QString &option : std::as_const(columnOptions)) {
+        const QString value = takeOption(args, option);
+        if (!value.isEmpty())
+            columnArgs << option << value;
+    }
+    if (args.size() != 4)
+        throw UsageError{QStringLiteral("import needs BOOK USER ACCOUNT SOURCE.")};
+    for (const QString &arg : std::as_const(args))
+        if (arg.startsWith(QLatin1String("--")))
+            throw UsageError{QStringLiteral("There is no option \"%1\" of import.").arg(arg)};
+    const int accountId = toNumber(args.at(2), "ACCOUNT");
+    const QString source = args.at(3);
+
+    char delimiter = 0;
+    if (delimiterText == QLatin1String("tab") || delimiterText == QLatin1String("\\t"))
+        delimiter = '\t';
+    else if (delimiterText == QLatin1String(",") || delimiterText == QLatin1String(";"))
+        delimiter = delimiterText.at(0).toLatin1();
+    else if (!delimiterText.isEmpty())
+        throw UsageError{
+            QStringLiteral("--delimiter is \",\", \";\" or tab, not \"%1\".").arg(delimiterText)};
+    if (!decimalText.isEmpty() && decimalText != QLatin1String(".") && decimalText != QLatin1String(","))
+        throw UsageError{QStringLiteral("--decimal is \".\" or \",\", not \"%1\".").arg(decimalText)};
+    std::optional<ImportFile::DateOrder> order;
+    if (orderText == QLatin1String("dmy"))
+        order = ImportFile::DateOrder::DayMonthYear;
+    else if (orderText == QLatin1String("mdy"))
+        order = ImportFile::DateOrder::MonthDayYear;
+    else if (orderText == QLatin1String("ymd"))
+        order = ImportFile::DateOrder::YearMonthDay;
+    else if (!orderText.isEmpty())
+        throw UsageError{QStringLiteral("--date-order is dmy, mdy or ymd, not \"%1\".").arg(orderText)};
+
+    std::vector<ImportFile::StatementLine> lines;
+    try {
+        if (ImportFile::isOfx(source)) {
+            if (!columnArgs.isEmpty() || delimiter || !decimalText.isEmpty() || order || noHeader)
+                throw UsageError{QStringLiteral("An OFX file has no columns to choose.")};
+            lines = ImportFile::readOfx(source);
+        } else {
+            const ImportFile::CsvTable table = ImportFile::readCsv(source, delimiter);
+            ImportFile::Mapping mapping = ImportFile::detectMapping(table);
+            if (noHeader)
+                mapping.header = false;
+            for (qsizetype i = 0; i < columnArgs.size(); i += 2) {
+                const QString &option = columnArgs.at(i);
+                int *column = option == QLatin1String("--date-column")          ? &mapping.date
+                              : option == QLatin1String("--particulars-column") ? &mapping.particulars
+                              : option == QLatin1String("--amount-column")      ? &mapping.amount
+                              : option == QLatin1String("--in-column")          ? &mapping.in
+                                                                                : &mapping.out;
+                *column = columnOf(option, columnArgs.at(i + 1));
+                if (*column >= table.columns)
+                    throw UsageError{
+                        QStringLiteral("%1: the file has %2 columns.").arg(option).arg(table.columns)};
+            }
+            // One amount column, or money in and out apart: the one given wins.
+            if (columnArgs.contains(QStringLiteral("--amount-column"))) {
+                if (columnArgs.contains(QStringLiteral("--in-column")) ||
+                    columnArgs.contains(QStringLiteral("--out-column")))
+                    throw UsageError{
+                        QStringLiteral("Give --amount-column, or --in-column and --out-column.")};
+                mapping.in = mapping.out = -1;
+            } else if (columnArgs.contains(QStringLiteral("--in-column")) ||
+                       columnArgs.contains(QStringLiteral("--out-column"))) {
+                if (!columnArgs.contains(QStringLiteral("--in-column")) ||
+                    !columnArgs.contains(QStringLiteral("--out-column")))
+                    throw UsageError{QStringLiteral("--in-column and --out-column go together.")};
+                mapping.amount = -1;
+            }
+            if (order)
+                mapping.order = *order;
+            if (!decimalText.isEmpty())
+                mapping.decimal = decimalText.at(0);
+            if (table.latin1)
+                std::printf("The file is not UTF-8: read as Latin-1.\n");
+            lines = ImportFile::statementLines(table, mapping);
+        }
+    } catch (const ImportFile::ImportError &e) {
+        throw AdminError(e.message());
+    }
+
+    auto db = openBook(args.at(0));
+    if (db->isReadOnly())
+        throw AdminError(db->readOnlyText());
+    const int user = userOf(*db, args.at(1));
+    Import::Plan plan = Import::prepare(*db, user, lines, accountId, Import::loadRules(user));
+    if (includeDuplicates)
+        for (Import::Row &row : plan.rows)
+            row.ticked = true;
+    for (const Import::Refused &refused : plan.refused)
+        std::printf("Line %lld refused: %s\n", static_cast<long long>(refused.line),
+                    qPrintable(refused.reason));
+    const qint64 skipped = includeDuplicates ? 0 : plan.duplicates();
+    auto change = Import::change(user, plan);
+    qint64 imported = 0;
+    if (change) {
+        const bool tty = isatty(STDERR_FILENO);
+        change->setProgress([tty](qint64 done, qint64 total) {
+            if (tty)
+                std::fprintf(stderr, "\r  %lld of %lld entries", static_cast<long long>(done),
+                             static_cast<long long>(total));
+            return true;
+        });
+        Database::Transaction transaction(*db);
+        change->apply(*db);
+        transaction.commit();
+        if (tty)
+            std::fputs("\n", stderr);
+        imported = change->count();
+    }
+    std::printf("Imported %lld entries, skipped %lld as duplicates, refused %lld rows.\n",
+                static_cast<long long>(imported), static_cast<long long>(skipped),
+                static_cast<long long>(plan.refused.size()));
+    if (imported == 0)
+        throw AdminError(QStringLiteral("Nothing could be imported from \"%1\".").arg(source));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -625,6 +790,8 @@ int main(int argc, char *argv[])
             return copy(args);
         if (command == QLatin1String("export"))
             return exportCsv(args);
+        if (command == QLatin1String("import"))
+            return importEntries(args);
         throw UsageError{QStringLiteral("There is no command \"%1\".").arg(command)};
     } catch (const UsageError &e) {
         std::fprintf(stderr, "tillwise-admin: %s\n%s", qPrintable(e.message), Usage);
