@@ -38,8 +38,6 @@ qint64 addEntry(const QString &dated, int account, const QString &particulars, q
     return id;
 }
 
-}
-
 QString today()
 {
     return QDate::currentDate().toString(Qt::ISODate);
