@@ -1,5 +1,7 @@
 #include "app/Import.h"
 
+#include "app/Schema.h"
+
 #include "app/Database.h"
 #include "app/DateText.h"
 #include "app/Settings.h"
@@ -246,6 +248,13 @@ void ImportChange::apply(Database &db)
     }
     report(0);
     checkAll(db, true);
+    // In a book file the running totals are added once for the whole import rather than by the
+    // triggers row by row, which costs several times the writing itself on a large import. A
+    // file has one writer at a time, and the triggers are back before the transaction ends.
+    const bool totalsOnce = db.engine() == Database::Engine::File;
+    if (totalsOnce)
+        Schema::dropTotalsTriggers(db);
+    Schema::BatchSums sums;
     const auto writer =
         db.bulkInsert(QStringLiteral("tblEntries"),
                       {QStringLiteral("EntryID"), QStringLiteral("Dated"), QStringLiteral("userID"),
@@ -254,10 +263,16 @@ void ImportChange::apply(Database &db)
     for (size_t i = 0; i < m_moves.size(); ++i) {
         const EntryChanges::EntryRow &r = m_moves[i].after.row;
         writer->add({r.id, r.dated, r.userId, r.accountId, r.particulars, r.debit, r.credit});
+        if (totalsOnce)
+            sums.add(r.userId.toLongLong(), r.accountId.toLongLong(),
+                     r.dated.isNull() ? QString() : r.dated.toString().left(7), r.debit.toLongLong(),
+                     r.credit.toLongLong());
         if ((i + 1) % 1000 == 0)
             report(qint64(i + 1));
     }
     writer->finish();
+    if (totalsOnce)
+        Schema::addToTotals(db, sums);
     // What the book holds now is what undo expects to find.
     const std::vector<EntryChanges::EntryState> now = EntryChanges::readMany(db, ids());
     for (size_t i = 0; i < m_moves.size(); ++i)

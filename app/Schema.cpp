@@ -282,6 +282,57 @@ void rebuildMonthTotals(Database &db)
     db.executeScript(QString::fromUtf8(RecomputeMonthTotals));
 }
 
+void BatchSums::add(qint64 userId, qint64 accountId, const QString &month, qint64 debit, qint64 credit)
+{
+    Sums &account = accounts[{userId, accountId}];
+    Sums &inMonth = months[{userId, accountId, month}];
+    // The sums of a batch leave the 64-bit range only where the book's totals would too.
+    if (__builtin_add_overflow(account.debit, debit, &account.debit) ||
+        __builtin_add_overflow(account.credit, credit, &account.credit) ||
+        __builtin_add_overflow(inMonth.debit, debit, &inMonth.debit) ||
+        __builtin_add_overflow(inMonth.credit, credit, &inMonth.credit))
+        throw DatabaseError(QStringLiteral("The total of this book would become too large to record."));
+}
+
+void addToTotals(Database &db, const BatchSums &sums)
+{
+    Statement newAccount =
+        db.prepare(QStringLiteral("INSERT OR IGNORE INTO tblAccountTotals VALUES (?, ?, 0, 0)"));
+    Statement account = db.prepare(QStringLiteral(
+        "UPDATE tblAccountTotals SET Debit = Debit + ?, Credit = Credit + ? WHERE userID = ? AND accID = ?"));
+    Statement totals = db.prepare(
+        QStringLiteral("UPDATE tblTotals SET TotalDebit = TotalDebit + ?, TotalCredit = TotalCredit + ?"));
+    for (const auto &[key, add] : sums.accounts) {
+        newAccount.reset();
+        newAccount.bind({key.first, key.second});
+        newAccount.step();
+        account.reset();
+        account.bind({add.debit, add.credit, key.first, key.second});
+        account.step();
+        // The book's totals grow account by account, so that each step stays within what one
+        // entry could add and the guards see every sum on the way.
+        totals.reset();
+        totals.bind({add.debit, add.credit});
+        totals.step();
+    }
+    Statement newMonth =
+        db.prepare(QStringLiteral("INSERT OR IGNORE INTO tblMonthTotals VALUES (?, ?, ?, 0, 0)"));
+    Statement month =
+        db.prepare(QStringLiteral("UPDATE tblMonthTotals SET Debit = Debit + ?, Credit = Credit + ? "
+                                  "WHERE userID = ? AND accID = ? AND Month = ?"));
+    for (const auto &[key, add] : sums.months) {
+        const auto &[userId, accountId, monthKey] = key;
+        newMonth.reset();
+        newMonth.bind({userId, accountId, monthKey});
+        newMonth.step();
+        month.reset();
+        month.bind({add.debit, add.credit, userId, accountId, monthKey});
+        month.step();
+    }
+    db.executeScript(QString::fromUtf8(Triggers));
+    db.executeScript(QString::fromUtf8(MonthTriggers));
+}
+
 void remove(Database &db)
 {
     if (db.engine() != Database::Engine::Server)

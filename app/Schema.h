@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QString>
+#include <map>
+#include <tuple>
+#include <utility>
+
 class Database;
 
 // The tables of a cash book file and their version.
@@ -24,6 +29,23 @@ void dropTotalsTriggers(Database &db);
 void rebuildTotals(Database &db);
 // Computes the month totals anew from the entries (the upgrade that adds them).
 void rebuildMonthTotals(Database &db);
+
+// A batch of entries written while the totals triggers of a book file were dropped (an import):
+// its sums per user and account, per user, account and month ("2026-12"; "" without a date),
+// and over all. addToTotals adds them to the running totals once and puts the triggers back,
+// inside the caller's transaction; the range guards refuse a total past the 64-bit range as
+// they do for a single entry.
+struct BatchSums
+{
+    struct Sums
+    {
+        qint64 debit = 0, credit = 0;
+    };
+    std::map<std::pair<qint64, qint64>, Sums> accounts;
+    std::map<std::tuple<qint64, qint64, QString>, Sums> months;
+    void add(qint64 userId, qint64 accountId, const QString &month, qint64 debit, qint64 credit);
+};
+void addToTotals(Database &db, const BatchSums &sums);
 
 // Removes the tables of a book on a server that could not be made whole (a file is removed).
 void remove(Database &db);

@@ -13,6 +13,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <limits>
 
 using namespace Import;
 using ImportFile::StatementLine;
@@ -65,6 +66,44 @@ qint64 accountTotal(int account)
 {
     return db().number(QStringLiteral("SELECT Debit + Credit FROM tblAccountTotals WHERE accID = ?"),
                        {account});
+}
+
+QString rowsOf(const QString &sql)
+{
+    Statement s = db().prepare(sql);
+    QStringList rows;
+    while (s.step()) {
+        QStringList fields;
+        for (int c = 0; c < s.columnCount(); ++c)
+            fields << s.text(c);
+        rows << fields.join(u' ');
+    }
+    return rows.join(u';');
+}
+
+// True when every running total (the book's, each account's, each month's) is what the
+// entries add up to.
+bool totalsMatchTheEntries()
+{
+    const QString month = QStringLiteral("coalesce(substr(Dated, 1, 7), '')");
+    return rowsOf(QStringLiteral("SELECT TotalDebit, TotalCredit FROM tblTotals")) ==
+               rowsOf(QStringLiteral(
+                   "SELECT coalesce(sum(Debit), 0), coalesce(sum(Credit), 0) FROM tblEntries")) &&
+           rowsOf(QStringLiteral("SELECT userID, accID, Debit, Credit FROM tblAccountTotals "
+                                 "WHERE Debit <> 0 OR Credit <> 0 ORDER BY userID, accID")) ==
+               rowsOf(QStringLiteral(
+                   "SELECT * FROM (SELECT coalesce(userID, 0) AS u, coalesce(accID, 0) AS a, "
+                   "coalesce(sum(Debit), 0) AS d, coalesce(sum(Credit), 0) AS c FROM tblEntries "
+                   "GROUP BY coalesce(userID, 0), coalesce(accID, 0)) s "
+                   "WHERE d <> 0 OR c <> 0 ORDER BY u, a")) &&
+           rowsOf(QStringLiteral("SELECT userID, accID, Month, Debit, Credit FROM tblMonthTotals "
+                                 "WHERE Debit <> 0 OR Credit <> 0 ORDER BY userID, accID, Month")) ==
+               rowsOf(QStringLiteral(
+                          "SELECT * FROM (SELECT coalesce(userID, 0) AS u, coalesce(accID, 0) AS a, %1 AS m, "
+                          "coalesce(sum(Debit), 0) AS d, coalesce(sum(Credit), 0) AS c FROM tblEntries "
+                          "GROUP BY coalesce(userID, 0), coalesce(accID, 0), %1) s "
+                          "WHERE d <> 0 OR c <> 0 ORDER BY u, a, m")
+                          .arg(month));
 }
 
 QString refusals(const Plan &plan)
@@ -242,6 +281,7 @@ private slots:
         QCOMPARE(entries(), after);
         QCOMPARE(accountTotal(101), 1000000);
         QCOMPARE(accountTotal(201), 12545);
+        QVERIFY(totalsMatchTheEntries());
         QCOMPARE(changed.size(), 1);
         const BookChanges touched = changed.first().first().value<BookChanges>();
         QCOMPARE(touched.entries.size(), 3);
@@ -254,6 +294,14 @@ private slots:
         QCOMPARE(accountTotal(201), 100);
         QVERIFY(History::instance().redo());
         QCOMPARE(entries(), after);
+        QCOMPARE(accountTotal(201), 12545);
+        QVERIFY(totalsMatchTheEntries());
+        // The book keeps its totals itself again after an import: a later posting counts.
+        History::instance().perform(EntryChanges::post(
+            1, false, {Aug20.addMonths(1), 201, QStringLiteral("Later"), Money::fromUnits(5)}));
+        QCOMPARE(accountTotal(201), 12550);
+        QVERIFY(totalsMatchTheEntries());
+        QVERIFY(History::instance().undo());
         QCOMPARE(accountTotal(201), 12545);
 
         // An imported entry changed meanwhile: undo refuses and changes nothing.
@@ -302,6 +350,29 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(Cancelled, History::instance().perform(std::move(cancelled)));
         QVERIFY(entries().isEmpty());
         QVERIFY(!History::instance().canUndo());
+
+        // An import that would carry the book's total past the 64-bit range writes nothing.
+        const qint64 largest = std::numeric_limits<qint64>::max();
+        db().execute(QStringLiteral("UPDATE tblTotals SET TotalDebit = ?"), {largest - 100});
+        const Plan tooMuch = prepare(
+            db(), 1,
+            {line(2, Aug20, QStringLiteral("Fine"), -60), line(3, Aug20, QStringLiteral("Too much"), -60)},
+            201, {});
+        try {
+            History::instance().perform(Import::change(1, tooMuch));
+            QFAIL("the import was written");
+        } catch (const DatabaseError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("too large to record")), qPrintable(e.message()));
+        }
+        QVERIFY(entries().isEmpty());
+        QCOMPARE(db().number(QStringLiteral("SELECT TotalDebit FROM tblTotals")), largest - 100);
+        db().execute(QStringLiteral("UPDATE tblTotals SET TotalDebit = 0"));
+
+        // Whatever stopped them, the book keeps its totals itself afterwards.
+        History::instance().perform(
+            EntryChanges::post(1, false, {Aug20, 201, QStringLiteral("After"), Money::fromUnits(7)}));
+        QCOMPARE(accountTotal(201), 7);
+        QVERIFY(totalsMatchTheEntries());
     }
 
     void nothingTicked()
