@@ -94,7 +94,7 @@ private slots:
 
         const QString file = out + QStringLiteral("/groceries.csv");
         QString proposed;
-        answerSaveDialog(file, &proposed);
+        answerFileDialog(file, &proposed);
         QStringList texts;
         chooseFromMenu(list, list->visualRect(list->model()->index(0, 0)).center(), Qt::Key_X, &texts);
         QCOMPARE(texts.mid(texts.size() - 3), (QStringList{"-", "E&xport…", "&Import…"}));
@@ -109,7 +109,7 @@ private slots:
         // The account gone meanwhile: told in a message, and nothing saved.
         Module1::Execute(QStringLiteral("DELETE FROM tblAccounts WHERE AccID = 201"));
         const QString second = out + QStringLiteral("/second.csv");
-        answerSaveDialog(second, &proposed);
+        answerFileDialog(second, &proposed);
         chooseFromMenu(list, list->visualRect(list->model()->index(0, 0)).center(), Qt::Key_X);
         QCOMPARE(platform->messages.size(), 1);
         QCOMPARE(platform->messages.at(0).icon, Platform::Icon::Critical);
@@ -135,7 +135,7 @@ private slots:
 
         const QString file = out + QStringLiteral("/report.csv");
         QString proposed;
-        answerSaveDialog(file, &proposed);
+        answerFileDialog(file, &proposed);
         chooseFromMenu(entries, entries->visualRect(entries->model()->index(0, 0)).center(), Qt::Key_X);
         QCOMPARE(proposed, QStringLiteral("Expense Report %1.csv").arg(today()));
         QCOMPARE(platform->messageTexts(), QStringList());
@@ -154,7 +154,7 @@ private slots:
                  (QStringList{"2013-08-21", "MILK \"FRESH\"", "1.23", QString::number(milk)}));
 
         const QString ledger = out + QStringLiteral("/ledger.csv");
-        answerSaveDialog(ledger, &proposed);
+        answerFileDialog(ledger, &proposed);
         QStringList texts;
         chooseFromMenu(accounts, accounts->rect().center(), Qt::Key_W, &texts);
         QCOMPARE(texts, (QStringList{"E&xport…", "Export the &Whole Ledger…", "&Import…", "-", "&Print…",

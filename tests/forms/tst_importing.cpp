@@ -35,31 +35,6 @@
 
 namespace {
 
-// Answers the next file dialog as a user: types the file's name and presses Enter.
-void chooseInFileDialog(const QString &file)
-{
-    whenModalShown([file](QWidget *modal) {
-        auto *dialog = qobject_cast<QFileDialog *>(modal);
-        if (!dialog) {
-            qWarning("not a file dialog: %s", modal->metaObject()->className());
-            return;
-        }
-        dialog->setDirectory(QFileInfo(file).absolutePath());
-        // The folder is read in the background; what is typed before it is there is lost.
-        QTest::qWait(300);
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        name->setFocus();
-        name->selectAll();
-        QTest::keyClick(name, Qt::Key_Backspace);
-        QTest::keyClicks(name, QFileInfo(file).fileName());
-        QTest::keyClick(name, Qt::Key_Return);
-        if (dialog->isVisible()) {
-            qWarning("the file dialog is still open: \"%s\"", qPrintable(name->text()));
-            dialog->reject();
-        }
-    });
-}
-
 frmImport *importWindow()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -178,7 +153,7 @@ private slots:
         QCOMPARE(child<QComboBox>(window, "cboAccount")->currentData().toInt(), 201);
         QVERIFY(!child<QPushButton>(window, "cmdImport")->isEnabled());
 
-        chooseInFileDialog(file);
+        answerFileDialog(file);
         QTest::mouseClick(child<QPushButton>(window, "cmdChoose"), Qt::LeftButton);
         QCOMPARE(platform->messageTexts(), QStringList());
         QCOMPARE(child<QLineEdit>(window, "txtFile")->text(), file);
@@ -257,7 +232,7 @@ private slots:
         QPointer<frmImport> window = frmImport::open(nullptr, 201);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         const QString ragged = writeTestFile(env->path("ragged.csv"), "a,b,c\n1,2,3\n4,5\n");
-        chooseInFileDialog(ragged);
+        answerFileDialog(ragged);
         QTest::mouseClick(child<QPushButton>(window, "cmdChoose"), Qt::LeftButton);
         QCOMPARE(
             platform->messageTexts(),

@@ -523,7 +523,7 @@ private slots:
         QVERIFY2(lockFolder(folder, true), "the folder could not be made unwritable");
         const auto unlock = qScopeGuard([&folder] { lockFolder(folder, false); });
         const QString file = folder + QStringLiteral("/Income.pdf");
-        answerSaveDialog(file);
+        answerFileDialog(file);
         QMenu *menu = openContextMenu(accounts, accounts->rect().center());
         QVERIFY(menu);
         clickItem(menu, QStringLiteral("Save as PD&F…"));
@@ -564,7 +564,7 @@ private:
     {
         const QString file = out + QStringLiteral("/saved.pdf");
         QString proposed;
-        answerSaveDialog(file, &proposed);
+        answerFileDialog(file, &proposed);
         clickItem(menu, QStringLiteral("Save as PD&F…"));
         const QString expected = name + QDate::currentDate().toString(QStringLiteral(" yyyy-MM-dd'.pdf'"));
         if (proposed != expected || !platform->messageTexts().isEmpty()) {

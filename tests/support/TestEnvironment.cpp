@@ -11,11 +11,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QFile>
-#include <QFileInfo>
 #include <QMenu>
 #include <QPixmap>
 #include <QProgressDialog>
@@ -159,7 +158,7 @@ void whenModalShown(const std::function<void(QWidget *)> &action, int timeoutMs)
     timer->start(10);
 }
 
-void answerSaveDialog(const QString &file, QString *proposed)
+void answerFileDialog(const QString &file, QString *proposed)
 {
     whenModalShown([file, proposed](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
@@ -171,6 +170,8 @@ void answerSaveDialog(const QString &file, QString *proposed)
         if (proposed)
             *proposed = name->text();
         dialog->setDirectory(QFileInfo(file).absolutePath());
+        // The folder is read in the background; a name typed before it is there can be lost.
+        QTest::qWait(300);
         name->setFocus();
         name->selectAll();
         QTest::keyClick(name, Qt::Key_Backspace);

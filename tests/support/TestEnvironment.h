@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QApplication>
-#include <QList>
 #include <QByteArray>
+#include <QList>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -60,9 +60,10 @@ QString saveScreenshot(QWidget *widget, const QString &name);
 // until it is closed), passing over progress windows. Gives up after the timeout.
 void whenModalShown(const std::function<void(QWidget *)> &action, int timeoutMs = 10000);
 
-// Answers the next save dialog as a user: notes the name it proposes (when asked), types the
-// file's name over it and presses Enter. The dialog is rejected when Enter leaves it open.
-void answerSaveDialog(const QString &file, QString *proposed = nullptr);
+// Answers the next file dialog (open or save) as a user: notes the name it proposes (when
+// asked), goes to the file's folder, types the file's name over the name and presses Enter.
+// The dialog is rejected when Enter leaves it open.
+void answerFileDialog(const QString &file, QString *proposed = nullptr);
 // Writes the bytes as the whole file (a fixture a test makes); fails the run when it cannot.
 QString writeTestFile(const QString &path, const QByteArray &bytes);
 
